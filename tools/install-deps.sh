@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, testing and running the game need, when any is
+# missing. Runs apt-get as root, or through sudo otherwise. Usage: install-deps.sh [build|test|run|shots]
+set -eu
+what=${1:-test}
+
+packages="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+          freeglut3-dev libglu1-mesa-dev libgl1-mesa-dev libgl1-mesa-dri libxxf86vm-dev libxi-dev"
+case "$what" in
+    build|run) ;;
+    test) packages="$packages xvfb xdotool twm x11-utils" ;;
+    shots) packages="$packages xvfb xdotool twm x11-utils x11-apps netpbm" ;;
+    *) echo "install-deps: unknown set '$what'" >&2; exit 2 ;;
+esac
+
+missing=""
+for p in $packages; do
+    status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+    case "$status" in
+        *" installed") ;;
+        *) missing="$missing $p" ;;
+    esac
+done
+[ -z "$missing" ] && exit 0
+
+echo "install-deps: installing$missing"
+if [ "$(id -u)" -eq 0 ]; then
+    as_root=""
+elif command -v sudo >/dev/null 2>&1; then
+    as_root="sudo"
+else
+    echo "install-deps: need root or sudo to install$missing" >&2
+    exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+$as_root apt-get update -q
+# shellcheck disable=SC2086
+$as_root apt-get install -y -q --no-install-recommends $missing

@@ -1,0 +1,100 @@
+// The one game-world state and the start of a new game.
+// Written only by the world step and the functions it calls, SetAim/FireLaser from the play screen,
+// and the title screen (the demo flag); the world view reads it and writes only textLine2.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+// Bit s (0..8) set: a gun stands in slot s of the row. Slots 0..2 left wall (bottom to top),
+// 3..5 floor (left to right), 6..8 right wall (bottom to top); bits 9..15 are always 0.
+using GunRow = std::uint16_t;
+
+// 0: no barrier. Otherwise bits 30..31 give the kind and the low bits the solid parts.
+using BarrierCode = std::uint32_t;
+
+constexpr BarrierCode BarrierKindMask = 0xC0000000u;
+constexpr BarrierCode BarrierSlabs = 0x40000000u;    // bit k: band k (z in [0.2k, 0.2k + 0.2)) solid
+constexpr BarrierCode BarrierColumns = 0x80000000u;  // bit k: column k (x in [0.25k, 0.25k + 0.25)) solid
+constexpr BarrierCode BarrierGrid = 0xC0000000u;     // bit 5 * band + column: that cell solid
+
+constexpr int kRowCount = 20;         // rows 0..19 ahead of the ship; the ship is always in row 0
+constexpr int kGunSlotCount = 9;
+constexpr int kMissileCount = 6;
+constexpr int kExplosionCount = 4;
+constexpr int kParticleCount = 50;
+constexpr int kTextLineSize = 64;
+
+constexpr float kTrenchWidth = 1.25f;  // x of the right wall; the left wall is x = 0, floor z = 0, top z = 1
+
+struct Missile {
+    float position[3];   // centre in the row frame
+    float velocity[3];   // per second: x and z in trench units, y in rows (always -0.5); fixed at launch
+    float spinAxis[3];   // tumble axis, each component in [-1, 1], not normalised
+    float spinAngle;     // degrees; grows 60 per second, never wrapped
+    std::int32_t active; // nonzero while the missile exists; the slot is free while 0
+};
+
+struct Particle {
+    float direction[3];  // each component in [-1, 1], fixed at the spawn
+    float heat;          // colour value: [0, 0.7) at the spawn, grows while the explosion lives
+};
+
+struct Explosion {
+    float center[3];     // row frame; drawn with the row its y truncates to
+    float life;          // seconds left; 0.7 at the spawn; 0 or less means the slot is free
+    std::array<Particle, kParticleCount> particles;
+};
+
+struct GunSlot {
+    float x;  // mounting point on the trench surface
+    float z;
+};
+
+struct World {
+    std::int32_t score;       // points this game; 0 at start, + level per row, + 10 per missile, + 15 per gun
+    std::int32_t level;       // 1 or more; set by StartGame, + 1 by NextLevel
+    std::int32_t shields;     // 5 at start; - 1 per hit while above 0, + 1 per level-up, no upper bound
+    std::int32_t demo;        // nonzero while the title screen's attract demo runs; never set by StartGame
+    float speed;              // rows per second; 1 after StartGame, level^0.35 after each level-up
+    std::int32_t rowsPassed;  // rows passed since the level began; 0 at start and after each level-up
+
+    std::array<GunRow, kRowCount> gunRows;          // index 0 is the ship's row
+    std::array<BarrierCode, kRowCount> barrierRows; // 0 = no barrier
+    std::array<GunSlot, kGunSlotCount> gunSlots;    // refilled by InitGunSlots at every StartGame
+
+    // Full-pool policy: a launch with all six in use does nothing (the step never asks for one).
+    std::array<Missile, kMissileCount> missiles;
+    // Full-pool policy: a spawn takes the slot with the least life left, free slots (life 0) first.
+    std::array<Explosion, kExplosionCount> explosions;
+
+    float shipX;  // 0.625 at start; steering keeps it in [0.0625, 1.1875]
+    float shipY;  // along row 0, normally [0, 1]; 0.5 at start
+    float shipZ;  // 0.5 at start; steering keeps it in [0.05, 0.95]
+    float aimX;   // mouse aim, 0 left .. 1 right; 0.5 at start
+    float aimY;   // mouse aim, 0 bottom .. 1 top; 0.5 at start
+
+    float beamTimer;           // seconds of visible beam left; 0.2 per shot, 0 when no beam
+    float cooldown;            // seconds before a new shot may start; 0.1 after each beam ends
+    std::int32_t firePending;  // a click came during the cooldown: fire when it ends
+    float shotAimX;            // aim frozen at the start of the current shot
+    float shotAimY;
+    float shotPoint[3];        // end of the current beam, recomputed every step while it shows
+
+    float hitFlash;            // seconds of red flash left; 1.6 after a hit; hits cost nothing while > 0
+    const char* message;       // "Starting..." or textLine1, or nullptr for no message
+    float messageFade;         // 1 when a message is set, falls to 0 in 6 s, then the message goes
+
+    char textLine1[kTextLineSize];  // "Level %d!" and the game-over screen's first line
+    char textLine2[kTextLineSize];  // the HUD's score and shields lines and the game-over screen's second line
+};
+
+// The one World, zero until the first StartGame.
+extern World world;
+
+// Resets the World for a new game at the given level (1 or more). Leaves demo, the shot aim,
+// shotPoint and the text buffers as they were.
+void StartGame(std::int32_t level);
+
+// Fills world.gunSlots with the fixed mounting points.
+void InitGunSlots();

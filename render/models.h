@@ -1,0 +1,14 @@
+// The five models, compiled once at start-up into consecutive display lists.
+#pragma once
+
+#include <GL/gl.h>
+
+// First of five list names: trench segment, gun on the left wall, on the floor, on the right wall, missile.
+extern GLuint modelListBase;
+
+// Builds the five lists; needs a current GL context. Registers DeleteModelLists with atexit.
+void CompileModelsToDisplayLists();
+void DeleteModelLists();
+
+// Shading factor of the triangle A, B, C (9 floats) from the fixed light direction: 0.2 .. about 1.
+float FaceShade(const float* triangle);

@@ -1,0 +1,6 @@
+// The view of the World from the ship, with the HUD overlay in a player's game.
+#pragma once
+
+// Draws one frame. With the World's demo flag set it draws the world only and does not swap;
+// otherwise it adds the flash, HUD and message and swaps. Writes only world.textLine2.
+void DrawWorld();

@@ -1,0 +1,32 @@
+// The game's random generator. Its state is written only by SeedRandom and the draws.
+#include "weapons/random.h"
+
+namespace {
+
+std::uint32_t state = 1;  // 1 until seeded
+
+// 2^-15 + 2^-30: the single-precision value nearest to 1/32767.
+constexpr float kUnitScale = 3.0518509e-05f;
+
+}  // namespace
+
+void SeedRandom(std::uint32_t seed)
+{
+    state = seed;
+}
+
+int RandomDraw()
+{
+    state = state * 214013u + 2531011u;  // modulo 2^32 by unsigned wrap
+    return static_cast<int>((state >> 16) & 32767u);
+}
+
+int RandomInt(int n)
+{
+    return RandomDraw() * n / 32768;
+}
+
+double RandomUnit()
+{
+    return RandomDraw() * static_cast<double>(kUnitScale);
+}

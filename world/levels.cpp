@@ -1,0 +1,38 @@
+// Levels and damage: the level-up, and what a hit costs.
+#include "world/levels.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "weapons/random.h"
+#include "world/game_over_request.h"
+#include "world/world.h"
+
+namespace {
+
+constexpr float kHitFlashTime = 1.6f;  // also the time in which further hits cost nothing
+constexpr double kSpeedExponent = 0.35;
+
+}  // namespace
+
+void NextLevel()
+{
+    world.level += 1;
+    world.speed = static_cast<float>(std::pow(static_cast<double>(world.level), kSpeedExponent));
+    std::snprintf(world.textLine1, sizeof world.textLine1, "Level %d!", world.level);
+    world.message = world.textLine1;
+    world.messageFade = 1.0f;
+    world.shields += 1;
+}
+
+void ShipHit()
+{
+    if (world.shields > 0) {
+        world.shields -= 1;
+        world.hitFlash = kHitFlashTime;
+    } else if (world.demo != 0) {
+        StartGame(RandomInt(9) + 1);  // the attract demo plays on at a level from 1 to 9
+    } else {
+        RequestGameOver();  // the World stays as it was: the game-over screen reads level and score
+    }
+}

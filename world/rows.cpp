@@ -1,0 +1,119 @@
+// Trench row generation: each new row's barrier or guns, drawn at random and harder as the level rises.
+// The order of the random draws below is the order in which the game makes them.
+#include "world/rows.h"
+
+#include "weapons/random.h"
+
+namespace {
+
+constexpr BarrierCode kAllCells = 0x1FFFFFFu;  // the 25 cells of a grid
+constexpr BarrierCode kAllLines = 31u;         // the 5 lines of a slab or column barrier
+
+// The row lies within the current level's length.
+bool RowInRange(int index)
+{
+    return world.rowsPassed + 39 - index < world.level * 40;
+}
+
+// Barrier rows and gun rows alternate.
+bool IsBarrierRow(int index)
+{
+    return ((world.rowsPassed + index) & 1) != 0;
+}
+
+// One more draw decides slabs (nonzero) or columns (zero).
+BarrierCode KindDraw(BarrierCode pattern)
+{
+    return pattern | (RandomInt(2) != 0 ? BarrierSlabs : BarrierColumns);
+}
+
+BarrierCode AdjacentLines(BarrierCode lines, int positions)
+{
+    return lines << RandomInt(positions);
+}
+
+}  // namespace
+
+void GenerateBarrierRow(int index)
+{
+    world.barrierRows[index] = RowInRange(index) && IsBarrierRow(index) ? MakeBarrier() : 0;
+}
+
+void GenerateGunRow(int index)
+{
+    world.gunRows[index] = 0;
+    if (!RowInRange(index) || IsBarrierRow(index)) {
+        return;
+    }
+    if (RandomInt(world.level + 1) == 0) {
+        return;  // no gun in this row
+    }
+    GunRow guns = 0;
+    for (int i = 0; i < world.level; ++i) {
+        guns = static_cast<GunRow>(guns | (1u << RandomInt(9)));  // equal draws fall on the same slot
+    }
+    world.gunRows[index] = guns;
+}
+
+BarrierCode MakeBarrier()
+{
+    const int level = world.level;
+    if (level == 1) {
+        const BarrierCode pattern = RandomInt(2) != 0 ? AdjacentLines(3u, 4) : AdjacentLines(1u, 5);
+        return KindDraw(pattern);
+    }
+    if (level == 2) {
+        const BarrierCode pattern = RandomInt(3) != 0 ? AdjacentLines(3u, 4) : AdjacentLines(7u, 3);
+        return KindDraw(pattern);
+    }
+    if (level == 3) {
+        BarrierCode pattern = 0;
+        switch (RandomInt(3)) {
+        case 0: pattern = MakeGridBarrier(-4); break;          // the kind draw leaves it a grid
+        case 1: pattern = 15u - (6u << RandomInt(2)); break;  // lines 0 and 3, or 0 and 1
+        default: pattern = PickTwoBits(); break;
+        }
+        return KindDraw(pattern);
+    }
+    if (level == 4) {
+        return RandomInt(2) != 0 ? MakeLineBarrier() : MakeGridBarrier(-3);
+    }
+    return RandomInt(level - 3) != 0 ? MakeGridBarrier(level - 3) : MakeLineBarrier();
+}
+
+BarrierCode MakeGridBarrier(int n)
+{
+    BarrierCode pattern = 0;
+    for (int cell = 0; cell < 25; ++cell) {
+        // n < 0: solid with chance 1 / -n; otherwise with chance (n - 1) / n.
+        const bool solid = n < 0 ? RandomInt(-n) == 0 : RandomInt(n) != 0;
+        if (solid) {
+            pattern |= 1u << cell;
+        }
+    }
+    pattern &= kAllCells - (1u << RandomInt(25));  // every grid keeps at least one open cell
+    return pattern | BarrierGrid;
+}
+
+BarrierCode PickTwoBits()
+{
+    const BarrierCode a = 1u << RandomInt(5);
+    BarrierCode b = 1u << RandomInt(4);
+    if (b >= a) {
+        b <<= 1;  // the second bit is uniform over the four that are not the first
+    }
+    return a | b;
+}
+
+BarrierCode MakeLineBarrier()
+{
+    BarrierCode pattern = 0;
+    if (RandomInt(3) != 0) {
+        pattern = kAllLines - PickTwoBits();  // three solid lines, two holes
+    } else if (RandomInt(4) != 0) {
+        pattern = PickTwoBits();  // two solid lines
+    } else {
+        pattern = kAllLines - (1u << RandomInt(5));  // four solid lines, one hole
+    }
+    return KindDraw(pattern);
+}

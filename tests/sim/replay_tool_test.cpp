@@ -1,0 +1,992 @@
+// Tests of the replay tool as a user runs it: the real binary, fed a script on standard input or
+// from a file, its state lines read back with a small JSON reader of the test's own.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "app/globals.h"
+#include "weapons/laser.h"
+#include "weapons/random.h"
+#include "world/game_over_request.h"
+#include "world/step.h"
+#include "world/world.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Running the tool
+
+struct RunResult {
+    int status = -1;  // exit status; -1 if it died by a signal or was stopped for taking too long
+    std::string out;
+    std::string err;
+};
+
+enum class Feed { Stdin, File };
+
+std::string ReadAll(std::FILE* file)
+{
+    std::string text;
+    std::rewind(file);
+    char chunk[1 << 16];
+    std::size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        text.append(chunk, got);
+    }
+    return text;
+}
+
+// A script written to a file of its own, removed when the object goes.
+class ScriptFile {
+public:
+    explicit ScriptFile(const std::string& text)
+    {
+        char name[] = "/tmp/vektrel-sim-script-XXXXXX";
+        const int fd = mkstemp(name);
+        EXPECT_GE(fd, 0) << std::strerror(errno);
+        path_ = name;
+        EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        close(fd);
+    }
+    ~ScriptFile() { unlink(path_.c_str()); }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// Runs the tool with the arguments; the script goes on standard input (a pipe) or, with
+// Feed::File, into a file named by --script. Output is collected in files, so a long run
+// cannot block on a full pipe. A run that takes over two minutes is killed.
+RunResult RunSim(std::vector<std::string> args, const std::string& script, Feed feed = Feed::Stdin)
+{
+    std::optional<ScriptFile> file;
+    if (feed == Feed::File) {
+        file.emplace(script);
+        args.push_back("--script");
+        args.push_back(file->Path());
+    }
+    std::vector<char*> argv;
+    std::string program = VEKTREL_SIM_PATH;
+    argv.push_back(program.data());
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+
+    signal(SIGPIPE, SIG_IGN);  // a tool that exits without reading its input is no test failure
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    int input[2];
+    if (out == nullptr || err == nullptr || pipe(input) != 0) {
+        ADD_FAILURE() << "cannot set up the run: " << std::strerror(errno);
+        return {};
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(input[0], 0);
+        dup2(fileno(out), 1);
+        dup2(fileno(err), 2);
+        close(input[0]);
+        close(input[1]);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(input[0]);
+    const std::string fed = feed == Feed::Stdin ? script : std::string();
+    std::size_t sent = 0;
+    while (sent < fed.size()) {
+        const ssize_t wrote = write(input[1], fed.data() + sent, fed.size() - sent);
+        if (wrote <= 0) {
+            break;
+        }
+        sent += static_cast<std::size_t>(wrote);
+    }
+    close(input[1]);
+
+    RunResult result;
+    int waitStatus = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (waitpid(pid, &waitStatus, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &waitStatus, 0);
+            ADD_FAILURE() << "vektrel-sim did not finish within two minutes";
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (WIFEXITED(waitStatus)) {
+        result.status = WEXITSTATUS(waitStatus);
+    }
+    result.out = ReadAll(out);
+    result.err = ReadAll(err);
+    std::fclose(out);
+    std::fclose(err);
+    return result;
+}
+
+std::vector<std::string> SplitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(at));  // a line without its newline: caught by the callers
+            break;
+        }
+        lines.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+// ---------------------------------------------------------------------------------------------
+// A small strict JSON reader: enough to read a state line back and to reject anything that is
+// not JSON (a bare inf or nan, a trailing comma, an unquoted key).
+
+struct Json {
+    enum class Kind { Null, Bool, Number, String, Array, Object };
+    Kind kind = Kind::Null;
+    bool boolean = false;
+    std::string text;  // a number as written, or a string's value
+    std::vector<Json> items;
+    std::vector<std::pair<std::string, Json>> members;  // in the order written
+
+    bool IsNull() const { return kind == Kind::Null; }
+    bool IsNumber() const { return kind == Kind::Number; }
+    float Float() const { return std::strtof(text.c_str(), nullptr); }
+    double Number() const { return std::strtod(text.c_str(), nullptr); }
+    bool IsInteger() const { return IsNumber() && text.find_first_of(".eE") == std::string::npos; }
+
+    const Json& operator[](std::string_view key) const
+    {
+        for (const auto& member : members) {
+            if (member.first == key) {
+                return member.second;
+            }
+        }
+        static const Json missing;
+        ADD_FAILURE() << "no key " << key;
+        return missing;
+    }
+
+    std::vector<std::string> Keys() const
+    {
+        std::vector<std::string> keys;
+        for (const auto& member : members) {
+            keys.push_back(member.first);
+        }
+        return keys;
+    }
+};
+
+class JsonReader {
+public:
+    explicit JsonReader(std::string_view text) : text_(text) {}
+
+    // The whole text must be one value.
+    std::optional<Json> ReadDocument()
+    {
+        Json value;
+        if (!ReadValue(value)) {
+            return std::nullopt;
+        }
+        SkipBlanks();
+        if (at_ != text_.size()) {
+            return std::nullopt;
+        }
+        return value;
+    }
+
+private:
+    void SkipBlanks()
+    {
+        while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t')) {
+            ++at_;
+        }
+    }
+
+    bool Take(char c)
+    {
+        SkipBlanks();
+        if (at_ < text_.size() && text_[at_] == c) {
+            ++at_;
+            return true;
+        }
+        return false;
+    }
+
+    bool TakeWord(std::string_view word)
+    {
+        if (text_.substr(at_, word.size()) == word) {
+            at_ += word.size();
+            return true;
+        }
+        return false;
+    }
+
+    bool Digits()
+    {
+        const std::size_t start = at_;
+        while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') {
+            ++at_;
+        }
+        return at_ > start;
+    }
+
+    bool ReadNumber(Json& value)
+    {
+        const std::size_t start = at_;
+        if (at_ < text_.size() && text_[at_] == '-') {
+            ++at_;
+        }
+        if (at_ < text_.size() && text_[at_] == '0') {
+            ++at_;
+        } else if (!Digits()) {
+            return false;
+        }
+        if (at_ < text_.size() && text_[at_] == '.') {
+            ++at_;
+            if (!Digits()) {
+                return false;
+            }
+        }
+        if (at_ < text_.size() && (text_[at_] == 'e' || text_[at_] == 'E')) {
+            ++at_;
+            if (at_ < text_.size() && (text_[at_] == '+' || text_[at_] == '-')) {
+                ++at_;
+            }
+            if (!Digits()) {
+                return false;
+            }
+        }
+        value.kind = Json::Kind::Number;
+        value.text = std::string(text_.substr(start, at_ - start));
+        return true;
+    }
+
+    bool ReadString(std::string& out)
+    {
+        if (!Take('"')) {
+            return false;
+        }
+        while (at_ < text_.size()) {
+            const char c = text_[at_++];
+            if (c == '"') {
+                return true;
+            }
+            if (static_cast<unsigned char>(c) < 0x20) {
+                return false;
+            }
+            if (c != '\\') {
+                out += c;
+                continue;
+            }
+            if (at_ >= text_.size()) {
+                return false;
+            }
+            const char e = text_[at_++];
+            const std::string_view simple = "\"\\/bfnrt";
+            const std::string_view meant = "\"\\/\b\f\n\r\t";
+            if (const std::size_t k = simple.find(e); k != std::string_view::npos) {
+                out += meant[k];
+            } else if (e == 'u' && at_ + 4 <= text_.size()) {
+                const std::string hex(text_.substr(at_, 4));
+                at_ += 4;
+                char* end = nullptr;
+                const long code = std::strtol(hex.c_str(), &end, 16);
+                if (end != hex.c_str() + 4 || code >= 0x80) {
+                    return false;  // the tool writes only ASCII escapes
+                }
+                out += static_cast<char>(code);
+            } else {
+                return false;
+            }
+        }
+        return false;
+    }
+
+    bool ReadValue(Json& value)
+    {
+        SkipBlanks();
+        if (at_ >= text_.size()) {
+            return false;
+        }
+        const char c = text_[at_];
+        if (c == '{') {
+            return ReadObject(value);
+        }
+        if (c == '[') {
+            return ReadArray(value);
+        }
+        if (c == '"') {
+            value.kind = Json::Kind::String;
+            return ReadString(value.text);
+        }
+        if (TakeWord("null")) {
+            value.kind = Json::Kind::Null;
+            return true;
+        }
+        if (TakeWord("true") || TakeWord("false")) {
+            value.kind = Json::Kind::Bool;
+            value.boolean = text_[at_ - 1] == 'e' && text_[at_ - 2] == 'u';
+            return true;
+        }
+        return ReadNumber(value);
+    }
+
+    bool ReadArray(Json& value)
+    {
+        value.kind = Json::Kind::Array;
+        Take('[');
+        if (Take(']')) {
+            return true;
+        }
+        do {
+            value.items.emplace_back();
+            if (!ReadValue(value.items.back())) {
+                return false;
+            }
+        } while (Take(','));
+        return Take(']');
+    }
+
+    bool ReadObject(Json& value)
+    {
+        value.kind = Json::Kind::Object;
+        Take('{');
+        if (Take('}')) {
+            return true;
+        }
+        do {
+            std::string key;
+            SkipBlanks();
+            if (!ReadString(key) || !Take(':')) {
+                return false;
+            }
+            value.members.emplace_back(std::move(key), Json());
+            if (!ReadValue(value.members.back().second)) {
+                return false;
+            }
+        } while (Take(','));
+        return Take('}');
+    }
+
+    std::string_view text_;
+    std::size_t at_ = 0;
+};
+
+std::optional<Json> ParseJson(std::string_view text)
+{
+    return JsonReader(text).ReadDocument();
+}
+
+// Every line of a run's output as JSON; a line that does not parse fails the test.
+std::vector<Json> ParseLines(const std::string& out)
+{
+    std::vector<Json> states;
+    const std::vector<std::string> lines = SplitLines(out);
+    EXPECT_TRUE(out.empty() || out.back() == '\n') << "the last line has no newline";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::optional<Json> state = ParseJson(lines[i]);
+        if (!state) {
+            ADD_FAILURE() << "line " << i << " is not JSON: " << lines[i].substr(0, 300);
+            return states;
+        }
+        states.push_back(std::move(*state));
+    }
+    return states;
+}
+
+TEST(JsonReader, RejectsWhatIsNotJson)
+{
+    for (const char* bad : {"{\"a\":inf}", "{\"a\":nan}", "{\"a\":1,}", "{a:1}", "[1 2]", "{\"a\":01}",
+                            "{\"a\":1.}", "{\"a\":1}x", "\"tab\there\"", "{\"a\":-}"}) {
+        EXPECT_FALSE(ParseJson(bad).has_value()) << bad;
+    }
+    const std::optional<Json> good = ParseJson("{\"a\":[1,-2.5e-3,null],\"b\":\"q\\\"\",\"c\":true}");
+    ASSERT_TRUE(good.has_value());
+    EXPECT_EQ(good->Keys(), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ((*good)["a"].items.size(), 3u);
+    EXPECT_DOUBLE_EQ((*good)["a"].items[1].Number(), -2.5e-3);
+    EXPECT_EQ((*good)["b"].text, "q\"");
+    EXPECT_TRUE((*good)["c"].boolean);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bad input: one line on standard error, nothing on standard output, status 2.
+
+struct BadInput {
+    const char* name;
+    std::vector<std::string> args;
+    std::string script;
+    int line;              // the script line the message must name; 0 for an option or file error
+    const char* fragment;  // text the message must contain: what is wrong
+    Feed feed = Feed::Stdin;
+};
+
+class BadInputTest : public testing::TestWithParam<BadInput> {};
+
+TEST_P(BadInputTest, OneErrorLineNoOutputStatusTwo)
+{
+    const BadInput& bad = GetParam();
+    const RunResult run = RunSim(bad.args, bad.script, bad.feed);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "") << "a bad input must not start the run";
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_EQ(run.err.back(), '\n');
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "more than one line: " << run.err;
+    EXPECT_NE(run.err.find(bad.fragment), std::string::npos) << run.err;
+    if (bad.line > 0) {
+        EXPECT_NE(run.err.find("line " + std::to_string(bad.line) + ":"), std::string::npos) << run.err;
+    }
+}
+
+const std::string kOneStep = "step 0.1\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    ReplayTool, BadInputTest,
+    testing::Values(
+        // The command line.
+        BadInput{"UnknownOption", {"--speed", "3"}, kOneStep, 0, "--speed"},
+        BadInput{"OptionWithEqualsSign", {"--seed=3"}, kOneStep, 0, "--seed=3"},
+        BadInput{"StrayArgument", {"script.txt"}, kOneStep, 0, "script.txt"},
+        BadInput{"SeedWithoutValue", {"--seed"}, kOneStep, 0, "--seed"},
+        BadInput{"LevelWithoutValue", {"--demo", "--level"}, kOneStep, 0, "--level"},
+        BadInput{"WindowWithoutValue", {"--window"}, kOneStep, 0, "--window"},
+        BadInput{"ScriptWithoutValue", {"--script"}, kOneStep, 0, "--script"},
+        BadInput{"SeedNotANumber", {"--seed", "abc"}, kOneStep, 0, "abc"},
+        BadInput{"SeedTrailingJunk", {"--seed", "12x"}, kOneStep, 0, "12x"},
+        BadInput{"SeedEmpty", {"--seed", ""}, kOneStep, 0, "seed"},
+        BadInput{"SeedNegative", {"--seed", "-1"}, kOneStep, 0, "-1"},
+        BadInput{"SeedAbove32Bits", {"--seed", "4294967296"}, kOneStep, 0, "4294967296"},
+        BadInput{"SeedFractional", {"--seed", "1.5"}, kOneStep, 0, "1.5"},
+        BadInput{"LevelZero", {"--level", "0"}, kOneStep, 0, "level"},
+        BadInput{"LevelNegative", {"--level", "-3"}, kOneStep, 0, "-3"},
+        BadInput{"LevelFractional", {"--level", "2.5"}, kOneStep, 0, "2.5"},
+        BadInput{"LevelAboveInt", {"--level", "2147483648"}, kOneStep, 0, "2147483648"},
+        BadInput{"WindowZeroWidth", {"--window", "0x480"}, kOneStep, 0, "0x480"},
+        BadInput{"WindowZeroHeight", {"--window", "640x0"}, kOneStep, 0, "640x0"},
+        BadInput{"WindowNegative", {"--window", "-640x480"}, kOneStep, 0, "-640"},
+        BadInput{"WindowOneNumber", {"--window", "640"}, kOneStep, 0, "640"},
+        BadInput{"WindowNoHeight", {"--window", "640x"}, kOneStep, 0, "window"},
+        BadInput{"WindowThreeParts", {"--window", "640x480x2"}, kOneStep, 0, "480x2"},
+        BadInput{"WindowAboveInt", {"--window", "99999999999x480"}, kOneStep, 0, "99999999999"},
+        BadInput{"ScriptMissing", {"--script", "/nonexistent/vektrel/script"}, kOneStep, 0,
+                 "/nonexistent/vektrel/script"},
+        BadInput{"ScriptIsADirectory", {"--script", "/"}, kOneStep, 0, "'/'"},
+        // The script: the line number counts blank and comment lines too.
+        BadInput{"UnknownCommand", {}, "# warm up\n\nstep 0.1\njump 3\n", 4, "jump"},
+        BadInput{"CommandInCapitals", {}, "STEP 0.1\n", 1, "STEP"},
+        BadInput{"StepWithoutDt", {}, "step\n", 1, "step DT"},
+        BadInput{"StepExtraArgument", {}, "step 0.1 2 3\n", 1, "'3'"},
+        BadInput{"StepDtNotANumber", {}, "step fast\n", 1, "fast"},
+        BadInput{"StepDtTrailingJunk", {}, "step 0.1s\n", 1, "0.1s"},
+        BadInput{"StepDtNegative", {}, "step -0.1\n", 1, "-0.1"},
+        BadInput{"StepDtInfinite", {}, "step inf\n", 1, "inf"},
+        BadInput{"StepDtNaN", {}, "step nan\n", 1, "nan"},
+        BadInput{"StepDtOverflows", {}, "step 1e400\n", 1, "1e400"},
+        BadInput{"StepCountZero", {}, "step 0.1 0\n", 1, "'0'"},
+        BadInput{"StepCountNegative", {}, "step 0.1 -2\n", 1, "-2"},
+        BadInput{"StepCountFractional", {}, "step 0.1 1.5\n", 1, "1.5"},
+        BadInput{"StepCountAboveInt", {}, "step 0.1 2147483648\n", 1, "2147483648"},
+        BadInput{"AimMissingY", {}, "aim 0.5\n", 1, "aim X Y"},
+        BadInput{"AimExtraArgument", {}, "aim 0.5 0.5 0.5\n", 1, "extra"},
+        BadInput{"AimXAboveOne", {}, "aim 1.5 0.5\n", 1, "1.5"},
+        BadInput{"AimYBelowZero", {}, "aim 0.5 -0.01\n", 1, "-0.01"},
+        BadInput{"AimNaN", {}, "aim nan 0.5\n", 1, "nan"},
+        BadInput{"AimNotANumber", {}, "aim left 0.5\n", 1, "left"},
+        BadInput{"FireWithArgument", {}, "fire twice\n", 1, "twice"},
+        // Nothing runs before the whole script is checked, even where the game would end first.
+        BadInput{"BadLineAfterGoodSteps", {}, "step 0.1 5\nstep 0.1 5\nbogus\n", 3, "bogus"},
+        BadInput{"BadLineAfterTheGameWouldEnd", {}, "step 0.05 20000\nstep 0.1 x\n", 2, "'x'"},
+        BadInput{"BadLineInScriptFile", {}, "aim 0.2 0.2\nfire\nstep -1\n", 3, "-1", Feed::File},
+        BadInput{"BadLineWithoutFinalNewline", {}, "step 0.1\r\nstep 0.1 zero", 2, "zero"}),
+    [](const testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Good input: a state line for step 0 and one per step, nothing on standard error.
+
+struct GoodInput {
+    const char* name;
+    std::vector<std::string> args;
+    std::string script;
+    std::size_t lines;  // state lines expected
+};
+
+class GoodInputTest : public testing::TestWithParam<GoodInput> {};
+
+TEST_P(GoodInputTest, PrintsOneLinePerStep)
+{
+    const GoodInput& good = GetParam();
+    const RunResult run = RunSim(good.args, good.script);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    const std::vector<Json> states = ParseLines(run.out);
+    ASSERT_EQ(states.size(), good.lines) << run.out.substr(0, 500);
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        EXPECT_EQ(states[i]["step"].text, std::to_string(i));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReplayTool, GoodInputTest,
+    testing::Values(GoodInput{"EmptyScript", {}, "", 1},
+                    GoodInput{"OnlyCommentsAndBlanks", {}, "# nothing\n\n   \n\t# indented comment\n", 1},
+                    GoodInput{"StepDefaultsToOnce", {}, "step 0.1\n", 2},
+                    GoodInput{"StepWithCount", {}, "step 0.1 3\n", 4},
+                    GoodInput{"StepsAddUp", {}, "step 0.1 2\nstep 0.2\nstep 0 3\n", 7},
+                    GoodInput{"TabsCrlfAndNoFinalNewline", {}, "\tstep\t0.1\t2\r\nstep 0.1", 4},
+                    GoodInput{"AimAtTheCornersAndFire", {}, "aim 0 0\nfire\naim 1 1\nfire\nstep 0.05 2\n", 3},
+                    GoodInput{"ScriptDashIsStdin", {"--script", "-"}, "step 0.1 2\n", 3},
+                    GoodInput{"LargestSeed", {"--seed", "4294967295"}, "step 0.1\n", 2},
+                    GoodInput{"SeedZero", {"--seed", "0"}, "step 0.1\n", 2},
+                    GoodInput{"SmallestWindow", {"--window", "1x1"}, "aim 1 1\nfire\nstep 0.1\n", 2},
+                    GoodInput{"AllOptions",
+                              {"--window", "1600x400", "--demo", "--level", "9", "--seed", "77"},
+                              "step 0.02 5\n",
+                              6}),
+    [](const testing::TestParamInfo<GoodInput>& info) { return std::string(info.param.name); });
+
+TEST(ReplayTool, HelpPrintsUsageAndRunsNothing)
+{
+    const RunResult run = RunSim({"--help"}, "step 0.1\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    for (const char* word : {"usage", "--seed", "--level", "--demo", "--window", "--script", "aim", "fire", "step"}) {
+        EXPECT_NE(run.out.find(word), std::string::npos) << word;
+    }
+    EXPECT_EQ(run.out.find("\"step\""), std::string::npos) << "--help must not print state lines";
+}
+
+TEST(ReplayTool, ScriptFromFileAndFromStdinGiveTheSameRun)
+{
+    const std::string script = "# a short game\naim 0.8 0.3\nfire\nstep 0.05 40\naim 0.2 0.7\nfire\nstep 0.1 20\n";
+    const RunResult fromStdin = RunSim({"--seed", "7", "--level", "3"}, script, Feed::Stdin);
+    const RunResult fromFile = RunSim({"--seed", "7", "--level", "3"}, script, Feed::File);
+    EXPECT_EQ(fromStdin.status, 0);
+    EXPECT_EQ(fromFile.status, 0);
+    EXPECT_EQ(ParseLines(fromStdin.out).size(), 61u);
+    EXPECT_EQ(fromStdin.out, fromFile.out);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Determinism
+
+struct Replay {
+    const char* name;
+    std::vector<std::string> args;
+    std::string script;
+};
+
+class DeterminismTest : public testing::TestWithParam<Replay> {};
+
+TEST_P(DeterminismTest, SameArgumentsGiveIdenticalOutput)
+{
+    const Replay& replay = GetParam();
+    const RunResult first = RunSim(replay.args, replay.script);
+    const RunResult second = RunSim(replay.args, replay.script);
+    EXPECT_EQ(first.status, 0);
+    EXPECT_GT(first.out.size(), 0u);
+    EXPECT_EQ(first.out, second.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReplayTool, DeterminismTest,
+    testing::Values(Replay{"PlayerAtTheCentre", {"--seed", "7", "--level", "3"}, "step 0.05 2000\n"},
+                    Replay{"SteeringAndFiring", {"--seed", "99", "--level", "12"},
+                           "aim 0.3 0.2\nfire\nstep 0.02 100\naim 0.9 0.8\nfire\nfire\nstep 0.03 300\n"},
+                    Replay{"Demo", {"--demo", "--level", "9"}, "step 0.1 3000\n"}),
+    [](const testing::TestParamInfo<Replay>& info) { return std::string(info.param.name); });
+
+TEST(ReplayTool, ADifferentSeedGivesDifferentRows)
+{
+    for (const char* level : {"1", "5", "12"}) {
+        const RunResult one = RunSim({"--seed", "1", "--level", level}, "step 0.1 30\n");
+        const RunResult two = RunSim({"--seed", "2", "--level", level}, "step 0.1 30\n");
+        const std::vector<Json> a = ParseLines(one.out);
+        const std::vector<Json> b = ParseLines(two.out);
+        ASSERT_EQ(a.size(), 31u);
+        ASSERT_EQ(b.size(), 31u);
+        std::vector<std::string> rowsA, rowsB;
+        for (const Json* state : {&a[0], &a[30]}) {
+            for (const Json& row : (*state)["barrierRows"].items) rowsA.push_back(row.text);
+            for (const Json& row : (*state)["gunRows"].items) rowsA.push_back(row.text);
+        }
+        for (const Json* state : {&b[0], &b[30]}) {
+            for (const Json& row : (*state)["barrierRows"].items) rowsB.push_back(row.text);
+            for (const Json& row : (*state)["gunRows"].items) rowsB.push_back(row.text);
+        }
+        EXPECT_NE(rowsA, rowsB) << "level " << level;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The state line's shape
+
+const std::vector<std::string> kStateKeys = {
+    "step",      "score",     "level",     "shields",     "speed",       "rowsPassed", "shipX",
+    "shipY",     "shipZ",     "aimX",      "aimY",        "beamTimer",   "cooldown",   "firePending",
+    "hitFlash",  "messageFade", "message", "shotPoint",   "barrierRows", "gunRows",    "missiles",
+    "explosions", "gameOver"};
+
+void ExpectVector(const Json& value, const char* what)
+{
+    ASSERT_EQ(value.kind, Json::Kind::Array) << what;
+    ASSERT_EQ(value.items.size(), 3u) << what;
+    for (const Json& component : value.items) {
+        EXPECT_TRUE(component.IsNumber() || component.IsNull()) << what;
+    }
+}
+
+void ExpectStateShape(const Json& state)
+{
+    ASSERT_EQ(state.kind, Json::Kind::Object);
+    ASSERT_EQ(state.Keys(), kStateKeys);
+    for (const char* key : {"step", "score", "level", "shields", "rowsPassed", "firePending"}) {
+        EXPECT_TRUE(state[key].IsInteger()) << key;
+    }
+    for (const char* key : {"speed", "shipX", "shipY", "shipZ", "aimX", "aimY", "beamTimer", "cooldown",
+                            "hitFlash", "messageFade"}) {
+        EXPECT_TRUE(state[key].IsNumber() || state[key].IsNull()) << key;
+    }
+    EXPECT_TRUE(state["message"].kind == Json::Kind::String || state["message"].IsNull());
+    ExpectVector(state["shotPoint"], "shotPoint");
+
+    const Json& barriers = state["barrierRows"];
+    ASSERT_EQ(barriers.items.size(), 20u);
+    for (const Json& code : barriers.items) {
+        ASSERT_TRUE(code.IsInteger());
+        EXPECT_TRUE(code.Number() >= 0 && code.Number() <= 4294967295.0) << code.text;
+    }
+    const Json& guns = state["gunRows"];
+    ASSERT_EQ(guns.items.size(), 20u);
+    for (const Json& row : guns.items) {
+        ASSERT_TRUE(row.IsInteger());
+        EXPECT_TRUE(row.Number() >= 0 && row.Number() <= 511) << "a gun row has nine slots: " << row.text;
+    }
+    const Json& missiles = state["missiles"];
+    ASSERT_EQ(missiles.items.size(), 6u);
+    for (const Json& missile : missiles.items) {
+        ASSERT_EQ(missile.Keys(), (std::vector<std::string>{"active", "position", "velocity"}));
+        EXPECT_TRUE(missile["active"].IsInteger());
+        ExpectVector(missile["position"], "missile position");
+        ExpectVector(missile["velocity"], "missile velocity");
+    }
+    const Json& explosions = state["explosions"];
+    ASSERT_EQ(explosions.items.size(), 4u);
+    for (const Json& explosion : explosions.items) {
+        ASSERT_EQ(explosion.Keys(), (std::vector<std::string>{"life", "center"}));
+        EXPECT_TRUE(explosion["life"].IsNumber());
+        ExpectVector(explosion["center"], "explosion center");
+    }
+    EXPECT_EQ(state["gameOver"].kind, Json::Kind::Bool);
+}
+
+TEST(ReplayTool, EveryLineHasTheStateKeysInOrderAndTheFixedArraySizes)
+{
+    const RunResult run = RunSim({"--seed", "5", "--level", "12"},
+                                 "aim 0.7 0.3\nfire\nstep 0.02 150\naim 0.1 0.9\nfire\nstep 0.02 150\n");
+    EXPECT_EQ(run.status, 0);
+    const std::vector<Json> states = ParseLines(run.out);
+    ASSERT_EQ(states.size(), 301u);
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        SCOPED_TRACE("line " + std::to_string(i));
+        ExpectStateShape(states[i]);
+        EXPECT_EQ(states[i]["step"].text, std::to_string(i));
+        EXPECT_FALSE(states[i]["gameOver"].boolean);
+    }
+    // Step 0 is the new game before any step.
+    EXPECT_EQ(states[0]["score"].text, "0");
+    EXPECT_EQ(states[0]["level"].text, "12");
+    EXPECT_EQ(states[0]["shields"].text, "5");
+    EXPECT_EQ(states[0]["message"].text, "Starting...");
+}
+
+TEST(ReplayTool, AStepTooLongForAFloatStillPrintsJson)
+{
+    // 1e300 seconds flies the ship further than a float can hold: such values print as null.
+    const RunResult run = RunSim({"--level", "5"}, "aim 0.9 0.1\nfire\nstep 1e300 3\n");
+    EXPECT_EQ(run.status, 0);
+    const std::vector<Json> states = ParseLines(run.out);
+    ASSERT_EQ(states.size(), 4u);
+    for (std::size_t i = 1; i < states.size(); ++i) {
+        ExpectStateShape(states[i]);
+        EXPECT_TRUE(states[i]["shipY"].IsNull()) << states[i]["shipY"].text;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The lines tell exactly what the world library does with the same seed and input: every float
+// reads back to the very value the World holds.
+
+bool inProcessGameOver = false;
+
+void RecordInProcessGameOver()
+{
+    inProcessGameOver = true;
+}
+
+void ExpectSameFloat(const Json& printed, float held, const std::string& what)
+{
+    if (!std::isfinite(held)) {
+        EXPECT_TRUE(printed.IsNull()) << what;
+        return;
+    }
+    ASSERT_TRUE(printed.IsNumber()) << what;
+    const float read = printed.Float();
+    EXPECT_EQ(std::memcmp(&read, &held, sizeof read), 0)
+        << what << ": printed " << printed.text << ", held " << std::hexfloat << held;
+}
+
+void ExpectSameVector(const Json& printed, const float* held, const std::string& what)
+{
+    ASSERT_EQ(printed.items.size(), 3u) << what;
+    for (int i = 0; i < 3; ++i) {
+        ExpectSameFloat(printed.items[i], held[i], what + "[" + std::to_string(i) + "]");
+    }
+}
+
+void ExpectLineShowsWorld(const Json& state, std::uint64_t step)
+{
+    EXPECT_EQ(state["step"].text, std::to_string(step));
+    EXPECT_EQ(state["score"].text, std::to_string(world.score));
+    EXPECT_EQ(state["level"].text, std::to_string(world.level));
+    EXPECT_EQ(state["shields"].text, std::to_string(world.shields));
+    EXPECT_EQ(state["rowsPassed"].text, std::to_string(world.rowsPassed));
+    EXPECT_EQ(state["firePending"].text, std::to_string(world.firePending));
+    const std::pair<const char*, float> floats[] = {
+        {"speed", world.speed},         {"shipX", world.shipX},       {"shipY", world.shipY},
+        {"shipZ", world.shipZ},         {"aimX", world.aimX},         {"aimY", world.aimY},
+        {"beamTimer", world.beamTimer}, {"cooldown", world.cooldown}, {"hitFlash", world.hitFlash},
+        {"messageFade", world.messageFade}};
+    for (const auto& [key, value] : floats) {
+        ExpectSameFloat(state[key], value, key);
+    }
+    if (world.message == nullptr) {
+        EXPECT_TRUE(state["message"].IsNull());
+    } else {
+        EXPECT_EQ(state["message"].text, world.message);
+    }
+    ExpectSameVector(state["shotPoint"], world.shotPoint, "shotPoint");
+    for (int i = 0; i < kRowCount; ++i) {
+        EXPECT_EQ(state["barrierRows"].items[i].text, std::to_string(world.barrierRows[i])) << "row " << i;
+        EXPECT_EQ(state["gunRows"].items[i].text, std::to_string(world.gunRows[i])) << "row " << i;
+    }
+    for (int i = 0; i < kMissileCount; ++i) {
+        const Json& missile = state["missiles"].items[i];
+        EXPECT_EQ(missile["active"].text, std::to_string(world.missiles[i].active)) << "missile " << i;
+        ExpectSameVector(missile["position"], world.missiles[i].position, "missile position");
+        ExpectSameVector(missile["velocity"], world.missiles[i].velocity, "missile velocity");
+    }
+    for (int i = 0; i < kExplosionCount; ++i) {
+        const Json& explosion = state["explosions"].items[i];
+        ExpectSameFloat(explosion["life"], world.explosions[i].life, "explosion life");
+        ExpectSameVector(explosion["center"], world.explosions[i].center, "explosion center");
+    }
+    EXPECT_EQ(state["gameOver"].boolean, inProcessGameOver);
+}
+
+struct LibraryReplay {
+    const char* name;
+    std::uint32_t seed;
+    std::int32_t level;
+    bool demo;
+    std::int32_t width, height;
+    std::string script;  // replayed here line by line as well
+};
+
+class MatchesLibraryTest : public testing::TestWithParam<LibraryReplay> {};
+
+TEST_P(MatchesLibraryTest, EveryLineShowsTheWorldAfterThatStep)
+{
+    const LibraryReplay& replay = GetParam();
+    std::vector<std::string> args = {"--seed", std::to_string(replay.seed), "--level", std::to_string(replay.level),
+                                     "--window", std::to_string(replay.width) + "x" + std::to_string(replay.height)};
+    if (replay.demo) {
+        args.push_back("--demo");
+    }
+    const RunResult run = RunSim(args, replay.script);
+    EXPECT_EQ(run.status, 0);
+    const std::vector<Json> states = ParseLines(run.out);
+    ASSERT_FALSE(states.empty());
+
+    // The same game played here, through the library itself, from a World as fresh as the tool's.
+    world = World{};
+    windowWidth = replay.width;
+    windowHeight = replay.height;
+    inProcessGameOver = false;
+    SetGameOverHandler(RecordInProcessGameOver);
+    SeedRandom(replay.seed);
+    world.demo = replay.demo ? 1 : 0;
+    StartGame(replay.level);
+
+    std::uint64_t step = 0;
+    ExpectLineShowsWorld(states[0], 0);
+    std::vector<std::string> lines = SplitLines(replay.script);
+    for (const std::string& line : lines) {
+        char command[16] = {};
+        char first[64] = {};
+        char second[64] = {};
+        const int words = std::sscanf(line.c_str(), "%15s %63s %63s", command, first, second);
+        if (std::strcmp(command, "aim") == 0) {
+            SetAim(std::strtof(first, nullptr), std::strtof(second, nullptr));
+        } else if (std::strcmp(command, "fire") == 0) {
+            FireLaser();
+        } else if (std::strcmp(command, "step") == 0) {
+            const double dt = std::strtod(first, nullptr);
+            const int count = words == 3 ? std::atoi(second) : 1;
+            for (int i = 0; i < count && !inProcessGameOver; ++i) {
+                UpdateWorld(dt);
+                ++step;
+                ASSERT_LT(step, states.size()) << "the tool stopped before the library's game did";
+                SCOPED_TRACE("step " + std::to_string(step));
+                ExpectLineShowsWorld(states[step], step);
+                if (testing::Test::HasFailure()) {
+                    return;  // one wrong step is enough to read
+                }
+            }
+        }
+    }
+    EXPECT_EQ(states.size(), step + 1) << "the tool ran on after the library's game ended";
+    SetGameOverHandler(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReplayTool, MatchesLibraryTest,
+    testing::Values(
+        LibraryReplay{"PlayerRunsToGameOver", 3, 1, false, 640, 480, "step 0.05 20000\n"},
+        LibraryReplay{"ShootingAtHighLevel", 11, 12, false, 640, 480,
+                      "aim 0.55 0.35\nfire\nstep 0.02 30\nfire\nstep 0.01 30\naim 0.2 0.1\nfire\nfire\n"
+                      "step 0.03 200\naim 0.75 0.6\nfire\nstep 0.05 400\n"},
+        LibraryReplay{"WideWindow", 4, 6, false, 1600, 400, "aim 0.8 0.45\nfire\nstep 0.04 100\n"
+                                                            "aim 0.05 0.95\nfire\nstep 0.04 100\n"},
+        LibraryReplay{"DemoRestarts", 21, 9, true, 640, 480, "step 0.1 3000\n"}),
+    [](const testing::TestParamInfo<LibraryReplay>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Whole games
+
+// A player who never touches the mouse: the ship holds the centre and flies into what comes.
+const std::string kHandsOff = "step 0.05 20000\n";
+
+class HandsOffGameTest : public testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(HandsOffGameTest, EndsWithGameOverOnTheLastLine)
+{
+    const std::vector<std::string> args = {"--seed", std::to_string(GetParam())};
+    const RunResult run = RunSim(args, kHandsOff);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    const std::vector<Json> states = ParseLines(run.out);
+    ASSERT_GE(states.size(), 2u);
+    ASSERT_LT(states.size(), 20001u) << "the game never ended";
+    EXPECT_TRUE(states.back()["gameOver"].boolean);
+    EXPECT_EQ(states[states.size() - 2]["shields"].text, "0") << "the game ends on a hit with no shield left";
+    for (std::size_t i = 0; i + 1 < states.size(); ++i) {
+        ASSERT_FALSE(states[i]["gameOver"].boolean) << "line " << i;
+    }
+    // What follows the end in the script is never run.
+    const RunResult longer = RunSim(args, kHandsOff + "aim 0 0\nfire\nstep 0.1 50\n");
+    EXPECT_EQ(longer.status, 0);
+    EXPECT_EQ(longer.out, run.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReplayTool, HandsOffGameTest, testing::Values(1u, 7u, 2024u, 4294967295u));
+
+TEST(ReplayTool, ADemoPlaysOnWhereAPlayersGameWouldEnd)
+{
+    const RunResult player = RunSim({"--seed", "7"}, kHandsOff);
+    const std::vector<std::string> playerLines = SplitLines(player.out);
+    ASSERT_GE(playerLines.size(), 2u);
+    const std::size_t end = playerLines.size() - 1;  // the step of the final hit
+
+    // The demo plays the same game up to that hit, then restarts itself and goes on.
+    const std::size_t steps = end + 2000;
+    const RunResult demo = RunSim({"--seed", "7", "--demo"}, "step 0.05 " + std::to_string(steps) + "\n");
+    EXPECT_EQ(demo.status, 0);
+    const std::vector<std::string> demoLines = SplitLines(demo.out);
+    ASSERT_EQ(demoLines.size(), steps + 1) << "the demo stopped on its own";
+    for (std::size_t i = 0; i < end; ++i) {
+        ASSERT_EQ(demoLines[i], playerLines[i]) << "line " << i;
+    }
+
+    const std::optional<Json> before = ParseJson(demoLines[end - 1]);
+    const std::optional<Json> restarted = ParseJson(demoLines[end]);
+    ASSERT_TRUE(before && restarted);
+    EXPECT_EQ((*before)["shields"].text, "0");
+    EXPECT_EQ((*restarted)["shields"].text, "5") << "the demo's shields are reset";
+    EXPECT_EQ((*restarted)["score"].text, "0");
+    EXPECT_EQ((*restarted)["rowsPassed"].text, "0");
+    EXPECT_EQ((*restarted)["message"].text, "Starting...");
+    const double level = (*restarted)["level"].Number();
+    EXPECT_TRUE(level >= 1 && level <= 9) << level;
+    EXPECT_EQ((*restarted)["speed"].Float(), 1.0f) << "a new game starts at speed 1 whatever its level";
+    for (const std::string& line : demoLines) {
+        ASSERT_EQ(line.find("\"gameOver\":true"), std::string::npos);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The window size reaches the laser: the aim is a fraction of the view, so a wider view turns the
+// same aim further sideways.
+
+struct WindowShot {
+    const char* name;
+    float aimX;
+    int side;  // -1: the beam ends on the left wall, 1: on the right wall, 0: straight down the trench
+};
+
+class WindowShotTest : public testing::TestWithParam<WindowShot> {};
+
+Json ShotAfterOneStep(float aimX, const char* window)
+{
+    const std::string script = "aim " + std::to_string(aimX) + " 0.5\nfire\nstep 0.01\n";
+    const RunResult run = RunSim({"--window", window}, script);
+    EXPECT_EQ(run.status, 0);
+    std::vector<Json> states = ParseLines(run.out);
+    EXPECT_EQ(states.size(), 2u);
+    return states.size() == 2 ? states[1]["shotPoint"] : Json();
+}
+
+TEST_P(WindowShotTest, TheWindowShapeMovesTheBeamEnd)
+{
+    const WindowShot& shot = GetParam();
+    const Json narrow = ShotAfterOneStep(shot.aimX, "640x480");
+    const Json wide = ShotAfterOneStep(shot.aimX, "1600x400");
+    ASSERT_EQ(narrow.items.size(), 3u);
+    ASSERT_EQ(wide.items.size(), 3u);
+    if (shot.side == 0) {
+        EXPECT_EQ(narrow.items[1].Float(), wide.items[1].Float()) << "the centre of the view is the centre";
+        EXPECT_EQ(narrow.items[0].Float(), wide.items[0].Float());
+        return;
+    }
+    const float wall = shot.side < 0 ? 0.0f : kTrenchWidth;
+    EXPECT_FLOAT_EQ(narrow.items[0].Float(), wall);
+    EXPECT_FLOAT_EQ(wide.items[0].Float(), wall);
+    EXPECT_LT(wide.items[1].Float(), narrow.items[1].Float()) << "a wider view meets the wall sooner";
+}
+
+INSTANTIATE_TEST_SUITE_P(ReplayTool, WindowShotTest,
+                         testing::Values(WindowShot{"Right", 0.9f, 1}, WindowShot{"Left", 0.1f, -1},
+                                         WindowShot{"Centre", 0.5f, 0}),
+                         [](const testing::TestParamInfo<WindowShot>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,68 @@
+// The replay run: seeds the generator, starts the game and feeds it the script's commands.
+// The only writer of the World, the window size and the game-over handler in the tool.
+#include "app/globals.h"
+#include "tools/sim/sim.h"
+#include "weapons/laser.h"
+#include "weapons/random.h"
+#include "world/game_over_request.h"
+#include "world/step.h"
+#include "world/world.h"
+
+namespace {
+
+bool gameOverRequested = false;  // set by the world from inside the step that ended the game
+
+void RecordGameOver()
+{
+    gameOverRequested = true;
+}
+
+// Flushes the state lines; a failed write is the one error left after the input was checked.
+int Finish()
+{
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        std::fputs("vektrel-sim: cannot write the state lines to standard output\n", stderr);
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int RunReplay(const SimOptions& options, const std::vector<ScriptCommand>& commands)
+{
+    static char outputBuffer[1 << 16];
+    std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
+
+    windowWidth = options.windowWidth;
+    windowHeight = options.windowHeight;
+    SetGameOverHandler(RecordGameOver);
+    SeedRandom(options.seed);
+    world.demo = options.demo ? 1 : 0;
+    StartGame(options.level);
+
+    std::uint64_t step = 0;
+    WriteStateLine(stdout, step, false);
+    for (const ScriptCommand& command : commands) {
+        switch (command.kind) {
+        case CommandKind::Aim:
+            SetAim(command.x, command.y);
+            break;
+        case CommandKind::Fire:
+            FireLaser();
+            break;
+        case CommandKind::Step:
+            for (std::int32_t i = 0; i < command.count; ++i) {
+                UpdateWorld(command.dt);
+                ++step;
+                // The step that ended a player's game ran to its end; its line is the last.
+                WriteStateLine(stdout, step, gameOverRequested);
+                if (gameOverRequested) {
+                    return Finish();
+                }
+            }
+            break;
+        }
+    }
+    return Finish();
+}

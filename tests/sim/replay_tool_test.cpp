@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -442,6 +443,9 @@ struct BadInput {
     Feed feed = Feed::Stdin;
 };
 
+// Failure messages name a table's case instead of dumping its bytes.
+void PrintTo(const BadInput& c, std::ostream* os) { *os << c.name; }
+
 class BadInputTest : public testing::TestWithParam<BadInput> {};
 
 TEST_P(BadInputTest, OneErrorLineNoOutputStatusTwo)
@@ -531,6 +535,8 @@ struct GoodInput {
     std::size_t lines;  // state lines expected
 };
 
+void PrintTo(const GoodInput& c, std::ostream* os) { *os << c.name; }
+
 class GoodInputTest : public testing::TestWithParam<GoodInput> {};
 
 TEST_P(GoodInputTest, PrintsOneLinePerStep)
@@ -595,6 +601,8 @@ struct Replay {
     std::vector<std::string> args;
     std::string script;
 };
+
+void PrintTo(const Replay& c, std::ostream* os) { *os << c.name; }
 
 class DeterminismTest : public testing::TestWithParam<Replay> {};
 
@@ -813,6 +821,20 @@ struct LibraryReplay {
     std::string script;  // replayed here line by line as well
 };
 
+void PrintTo(const LibraryReplay& c, std::ostream* os) { *os << c.name; }
+
+// A player firing all the time while sweeping the aim over the trench: at a high level this shoots
+// down guns and missiles, and missiles fly.
+std::string SweepingFire()
+{
+    const char* const aims[] = {"0.3 0.2", "0.7 0.2", "0.5 0.1", "0.2 0.5", "0.8 0.5", "0.4 0.3", "0.6 0.3", "0.5 0.5"};
+    std::string script;
+    for (int shot = 0; shot < 60; ++shot) {
+        script += std::string("aim ") + aims[shot % 8] + "\nfire\nstep 0.02 16\n";
+    }
+    return script;
+}
+
 class MatchesLibraryTest : public testing::TestWithParam<LibraryReplay> {};
 
 TEST_P(MatchesLibraryTest, EveryLineShowsTheWorldAfterThatStep)
@@ -873,9 +895,7 @@ INSTANTIATE_TEST_SUITE_P(
     ReplayTool, MatchesLibraryTest,
     testing::Values(
         LibraryReplay{"PlayerRunsToGameOver", 3, 1, false, 640, 480, "step 0.05 20000\n"},
-        LibraryReplay{"ShootingAtHighLevel", 11, 12, false, 640, 480,
-                      "aim 0.55 0.35\nfire\nstep 0.02 30\nfire\nstep 0.01 30\naim 0.2 0.1\nfire\nfire\n"
-                      "step 0.03 200\naim 0.75 0.6\nfire\nstep 0.05 400\n"},
+        LibraryReplay{"ShootingAtHighLevel", 11, 12, false, 640, 480, SweepingFire()},
         LibraryReplay{"WideWindow", 4, 6, false, 1600, 400, "aim 0.8 0.45\nfire\nstep 0.04 100\n"
                                                             "aim 0.05 0.95\nfire\nstep 0.04 100\n"},
         LibraryReplay{"DemoRestarts", 21, 9, true, 640, 480, "step 0.1 3000\n"}),
@@ -953,6 +973,8 @@ struct WindowShot {
     float aimX;
     int side;  // -1: the beam ends on the left wall, 1: on the right wall, 0: straight down the trench
 };
+
+void PrintTo(const WindowShot& c, std::ostream* os) { *os << c.name; }
 
 class WindowShotTest : public testing::TestWithParam<WindowShot> {};
 

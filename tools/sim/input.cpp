@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <system_error>
 #include <type_traits>
 
@@ -32,11 +31,17 @@ NumberStatus ParseNumber(std::string_view text, T& value)
     }
     if (error == std::errc::result_out_of_range) {
         if constexpr (std::is_floating_point_v<T>) {
-            // Out of range is also a value too small to tell from 0: that one reads as 0.
+            // Out of range also covers a value too close to 0 for a normal float: that one is
+            // kept, rounded as the C library rounds it (to a subnormal or to 0).
             const std::string copy(text);
-            const double rounded = std::strtod(copy.c_str(), nullptr);
-            if (std::isfinite(rounded) && std::fabs(rounded) <= std::numeric_limits<T>::min()) {
-                value = static_cast<T>(0);
+            T rounded;
+            if constexpr (std::is_same_v<T, float>) {
+                rounded = std::strtof(copy.c_str(), nullptr);
+            } else {
+                rounded = std::strtod(copy.c_str(), nullptr);
+            }
+            if (std::isfinite(rounded)) {
+                value = rounded;
                 return NumberStatus::Ok;
             }
         }

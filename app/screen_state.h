@@ -1,0 +1,33 @@
+// The screen state machine: which screen's callbacks GLUT delivers, and the pause while the window is hidden.
+// The current and the remembered screen are written only by SetScreen and GlutVisible.
+#pragma once
+
+// One screen: six callbacks, every slot filled (DoNothing where a screen has nothing to do).
+struct Screen {
+    void (*enter)();                                    // called by SetScreen after the switch
+    void (*leave)();                                    // called by SetScreen before the switch
+    void (*display)();                                  // GLUT display callback
+    void (*idle)();                                     // GLUT idle callback
+    void (*mouse)(int button, int state, int x, int y); // GLUT mouse-button callback
+    void (*motion)(int x, int y);                       // GLUT motion and passive-motion callback
+};
+
+// Leaves the current screen and enters the given one (nullptr for none). Switching to the screen
+// that is already current does nothing at all.
+void SetScreen(const Screen* screen);
+
+// GLUT visibility callback: a hide pauses the current screen, a show enters the remembered one again.
+void GlutVisible(int state);
+
+// The screen whose callbacks GLUT delivers now, or nullptr.
+const Screen* CurrentScreen();
+
+// The screen that was current when the window was last hidden with a screen showing, or nullptr.
+const Screen* HiddenScreen();
+
+// The display callback while no screen is current: draws, clears and swaps nothing.
+void DisplayNothing();
+
+// Empty callbacks for the slots a screen does not use.
+void DoNothing();
+void DoNothing(int x, int y);

@@ -1,0 +1,6 @@
+// The start-up steps that need a window.
+#pragma once
+
+// Sets the fixed GL state, compiles the models, seeds the game's generator from the calendar clock,
+// connects the world's game-over request to the game-over screen and enters the title screen.
+void InitializeGame();

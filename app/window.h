@@ -1,0 +1,19 @@
+// Window-level input and size: reshape, keyboard and special keys, whatever the screen.
+// The full-screen flag and the saved window size are written only by ToggleFullScreen.
+#pragma once
+
+// GLUT reshape callback: records the drawing area's size and sets the projection for it.
+// A zero width or height is recorded as 1, so no reader of the size ever divides by zero.
+void GlutReshape(int width, int height);
+
+// GLUT keyboard callback: Esc, Q and q leave the current screen and quit; P and p minimise.
+void GlutKeyboard(unsigned char key, int x, int y);
+
+// GLUT special-key callback: F1 and F4 toggle full screen.
+void GlutSpecial(int key, int x, int y);
+
+// Full screen to a window of the saved size, or back to full screen remembering the current size.
+void ToggleFullScreen();
+
+// 1 while the window is (or has been asked to be) full screen; the game starts full screen.
+int FullScreen();

@@ -1,0 +1,115 @@
+// The game-over screen. Owns its timing; reads the World's level and score and writes the World's two
+// text buffers (no game runs while it is current).
+#include "screens/game_over.h"
+
+#include <GL/freeglut.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "app/globals.h"
+#include "platform/clock.h"
+#include "screens/stroke_text.h"
+#include "screens/title.h"
+#include "world/world.h"
+
+namespace {
+
+constexpr double kPhaseLength = 5.0;       // seconds each pair of lines is shown
+constexpr double kScreenLength = 15.0;     // seconds before the screen returns to the title by itself
+constexpr double kPressIgnoredFor = 1.5;   // seconds after entering in which a press does nothing
+constexpr float kTextScale = 0.0014285714f;  // 1/700 scene units per font unit
+static_assert(kTextScale == 1.0f / 700.0f);
+
+double gameOverLastTime = 0.0;  // seconds; clock reading at the previous idle tick
+double gameOverElapsed = 0.0;   // seconds since the screen was last entered
+
+// Every entry, including a restore after a hide, reports the result again and restarts the sequence.
+void GameOverEnter()
+{
+    const double now = ClockSeconds();
+    gameOverElapsed = 0.0;
+    gameOverLastTime = now;
+    std::printf("Game over! Level: %d  Score: %d\n", world.level, world.score);
+}
+
+void GameOverIdle()
+{
+    const double now = ClockSeconds();
+    if (now >= gameOverLastTime) {  // a wrap of the millisecond count loses this tick's time
+        gameOverElapsed += now - gameOverLastTime;
+    }
+    gameOverLastTime = now;
+    if (gameOverElapsed > kScreenLength) {
+        SetScreen(&TitleScreen);
+    } else {
+        glutPostRedisplay();
+    }
+}
+
+void GameOverMouse(int, int state, int, int)
+{
+    if (state == GLUT_DOWN && gameOverElapsed > kPressIgnoredFor) {
+        SetScreen(&TitleScreen);
+    }
+}
+
+// Fills the two text buffers with the lines of the phase that e falls in.
+void FormatLines(double e)
+{
+    if (e < kPhaseLength) {
+        std::snprintf(world.textLine1, sizeof world.textLine1, "%s", "Game Over");
+        world.textLine2[0] = '\0';
+    } else if (e < 2.0 * kPhaseLength) {
+        std::snprintf(world.textLine1, sizeof world.textLine1, "Level: %d", world.level);
+        std::snprintf(world.textLine2, sizeof world.textLine2, "Score: %d", world.score);
+    } else {
+        std::snprintf(world.textLine1, sizeof world.textLine1, "%s", "Q or Esc");
+        std::snprintf(world.textLine2, sizeof world.textLine2, "%s", "to Quit");
+    }
+}
+
+void GameOverDisplay()
+{
+    glClear(GL_COLOR_BUFFER_BIT);
+    glLoadIdentity();
+    gluLookAt(0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0);
+    glDisable(GL_DEPTH_TEST);
+    FormatLines(gameOverElapsed);
+    const GameOverText text = GameOverTextLayout(gameOverElapsed, windowHeight);
+    const char* lines[2] = {world.textLine1, world.textLine2};
+    for (int i = 0; i < 2; ++i) {
+        glLineWidth(text.lineWidth);
+        glColor4f(1.0f, 0.75f, 0.4f, text.alpha);
+        // Baselines 0.1 above and 0.1 below the eye's height.
+        DrawCenteredText(lines[i], kTextScale, text.y, 0.1f - 0.2f * static_cast<float>(i));
+    }
+    glutSwapBuffers();
+    glEnable(GL_DEPTH_TEST);
+}
+
+}  // namespace
+
+const Screen GameOverScreen = {GameOverEnter, DoNothing, GameOverDisplay, GameOverIdle, GameOverMouse, DoNothing};
+
+GameOverText GameOverTextLayout(double e, std::int32_t height)
+{
+    double t = e;  // time within the phase
+    if (e >= 2.0 * kPhaseLength) {
+        t = e - 2.0 * kPhaseLength;
+    } else if (e >= kPhaseLength) {
+        t = e - kPhaseLength;
+    }
+    GameOverText text{};
+    text.alpha = static_cast<float>(1.0 - 0.2 * t);
+    text.y = static_cast<float>(1.0 + 0.25 * (0.2 * t));
+    // An integer division, as the strokes are whole pixels wide; a window under 100 pixels still gets 1.
+    text.lineWidth = std::max(1.0f, static_cast<float>(height / 100));
+    return text;
+}
+
+double GameOverElapsed()
+{
+    return gameOverElapsed;
+}

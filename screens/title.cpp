@@ -1,0 +1,155 @@
+// The title screen. Owns the crawl's timing and the demo-running flag; sets the World's demo flag and
+// starts games (the demo at the end of the crawl's first pass, a player's game on a press).
+#include "screens/title.h"
+
+#include <GL/freeglut.h>
+
+#include <algorithm>
+
+#include "app/globals.h"
+#include "platform/clock.h"
+#include "render/world_view.h"
+#include "screens/play.h"
+#include "screens/stroke_text.h"
+#include "weapons/random.h"
+#include "world/step.h"
+#include "world/world.h"
+
+namespace {
+
+constexpr std::array<const char*, kTitleLineCount> kTitleLines = {
+    "Vektrel",       "by Quenmarr",  "Click to begin", "F1 - Full Screen",
+    "P - Minimize",  "Esc or Q - Quit", "Guns - 15 pts", "Missiles - 10 pts",
+};
+
+constexpr double kLineLifetime = 5.0;  // seconds a line is shown before it is dropped
+constexpr float kLineInterval = 1.2f;  // seconds between two lines coming up
+// The p spacing between two lines: 0.2 x the interval, so dropping a line moves no other.
+constexpr float kLineStep = 0.24000001f;
+static_assert(kLineStep == 0.2f * kLineInterval);
+constexpr float kTextScale = 0.0014285714f;  // 1/700 scene units per font unit
+static_assert(kTextScale == 1.0f / 700.0f);
+constexpr int kDemoLevels = 9;  // the demo starts at a level from 1 to 9
+
+double titleLastTime = 0.0;  // seconds; clock reading at the previous idle tick
+double titleElapsed = 0.0;   // seconds; age of the oldest line still shown
+int firstLine = 0;           // index of the oldest line still shown
+int demoRunning = 0;         // 1 once the demo has been started since entering
+
+// Every entry starts the crawl from the first line with the demo stopped; the World is left alone.
+void TitleEnter()
+{
+    const double now = ClockSeconds();
+    titleElapsed = 0.0;
+    firstLine = 0;
+    demoRunning = 0;
+    titleLastTime = now;
+}
+
+void StartDemo()
+{
+    demoRunning = 1;
+    world.demo = 1;
+    StartGame(RandomInt(kDemoLevels) + 1);
+}
+
+void TitleIdle()
+{
+    const double now = ClockSeconds();
+    // A wrap of the millisecond count loses this tick's time for the crawl and the demo alike.
+    if (now >= titleLastTime) {
+        const double dt = now - titleLastTime;
+        titleElapsed += dt;
+        if (demoRunning != 0) {
+            UpdateWorld(dt);  // the demo's step is not capped
+        }
+    }
+    titleLastTime = now;
+    // At most one line goes per tick; after a stall the rest go on the following ticks.
+    if (titleElapsed > kLineLifetime) {
+        firstLine += 1;
+        if (firstLine < kTitleLineCount) {
+            titleElapsed -= kLineInterval;
+        } else {
+            firstLine = 0;
+            titleElapsed = 0.0;
+            if (demoRunning == 0) {
+                StartDemo();
+            }
+        }
+    }
+    glutPostRedisplay();
+}
+
+void TitleDisplay()
+{
+    if (demoRunning != 0) {
+        DrawWorld();  // with the demo flag set: the world alone, no HUD and no swap
+    } else {
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glLoadIdentity();
+    gluLookAt(0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0);
+    glDisable(GL_DEPTH_TEST);
+    const CrawlFrame frame = TitleCrawlLayout(titleElapsed, firstLine, windowHeight);
+    for (int i = 0; i < frame.count; ++i) {
+        const CrawlLine& line = frame.lines[static_cast<std::size_t>(i)];
+        glLineWidth(line.lineWidth);
+        glColor4f(1.0f, 0.75f, 0.4f, 1.0f - line.p);
+        DrawCenteredText(line.text, kTextScale, line.d, line.z);
+    }
+    glutSwapBuffers();
+    glEnable(GL_DEPTH_TEST);
+}
+
+void TitleMouse(int, int state, int, int)
+{
+    if (state != GLUT_DOWN) {
+        return;
+    }
+    world.demo = 0;
+    StartGame(1);
+    SetScreen(&PlayScreen);  // its enter action starts the play timing
+}
+
+}  // namespace
+
+const Screen TitleScreen = {TitleEnter, DoNothing, TitleDisplay, TitleIdle, TitleMouse, DoNothing};
+
+CrawlFrame TitleCrawlLayout(double elapsed, int first, std::int32_t height)
+{
+    CrawlFrame frame{};
+    float p = static_cast<float>(elapsed * 0.2);
+    // The oldest line is drawn whatever its p; each younger one only once it has come up.
+    for (int k = std::max(first, 0); k < kTitleLineCount; ++k) {
+        CrawlLine& line = frame.lines[static_cast<std::size_t>(frame.count)];
+        line.index = k;
+        line.text = kTitleLines[static_cast<std::size_t>(k)];
+        line.p = p;
+        line.d = 2.0f * p + 1.0f;
+        line.z = p * 1.3f - 0.55f;
+        // Thin strokes in a tiny window still show: never below one pixel.
+        line.lineWidth = std::max(1.0f, static_cast<float>(height) / (line.d * 100.0f));
+        frame.count += 1;
+        p = p - kLineStep;
+        if (p < 0.0f) {
+            break;
+        }
+    }
+    return frame;
+}
+
+double TitleElapsed()
+{
+    return titleElapsed;
+}
+
+int TitleFirstLine()
+{
+    return firstLine;
+}
+
+int TitleDemoRunning()
+{
+    return demoRunning;
+}

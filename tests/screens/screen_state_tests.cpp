@@ -1,0 +1,221 @@
+// The screen state machine: switching, re-entry, and the pause and restore around a hidden window.
+#include <GL/freeglut.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/screen_state.h"
+#include "screens/play.h"
+#include "screens/test_clock.h"
+#include "screens/title.h"
+#include "world/world.h"
+
+namespace {
+
+// Two screens that log every callback, and which screen was current when each leave ran.
+std::vector<std::string> calls;
+
+template <char Name>
+struct LoggingScreen {
+    static void Enter() { calls.push_back(std::string(1, Name) + ".enter"); }
+    static void Leave()
+    {
+        calls.push_back(std::string(1, Name) + ".leave" + (CurrentScreen() == &screen ? "" : "(not current)"));
+    }
+    static void Display() { calls.push_back(std::string(1, Name) + ".display"); }
+    static void Idle() { calls.push_back(std::string(1, Name) + ".idle"); }
+    static void Mouse(int, int, int, int) { calls.push_back(std::string(1, Name) + ".mouse"); }
+    static void Motion(int, int) { calls.push_back(std::string(1, Name) + ".motion"); }
+    static const Screen screen;
+};
+
+template <char Name>
+const Screen LoggingScreen<Name>::screen = {Enter, Leave, Display, Idle, Mouse, Motion};
+
+const Screen* const screenA = &LoggingScreen<'A'>::screen;
+const Screen* const screenB = &LoggingScreen<'B'>::screen;
+
+std::string Joined(const std::vector<std::string>& items)
+{
+    std::string out;
+    for (const std::string& item : items) {
+        out += (out.empty() ? "" : " ") + item;
+    }
+    return out;
+}
+
+// Runs a script of words: A, B or none switch screens; hide and show are visibility reports.
+void RunScript(const std::string& script)
+{
+    std::istringstream words(script);
+    std::string word;
+    while (words >> word) {
+        if (word == "A") {
+            SetScreen(screenA);
+        } else if (word == "B") {
+            SetScreen(screenB);
+        } else if (word == "none") {
+            SetScreen(nullptr);
+        } else if (word == "hide") {
+            GlutVisible(GLUT_NOT_VISIBLE);
+        } else if (word == "show") {
+            GlutVisible(GLUT_VISIBLE);
+        } else {
+            FAIL() << "unknown word " << word;
+        }
+    }
+}
+
+const char* NameOf(const Screen* screen)
+{
+    if (screen == nullptr) {
+        return "none";
+    }
+    if (screen == screenA) {
+        return "A";
+    }
+    if (screen == screenB) {
+        return "B";
+    }
+    return "another screen";
+}
+
+class ScreenStateTest : public ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        calls.clear();
+    }
+};
+
+struct ScriptCase {
+    const char* setup;     // brings the machine into the state under test; its calls are not checked
+    const char* script;    // the steps under test
+    const char* expected;  // the callbacks they run, in order
+    const char* current;   // the screen current afterwards
+};
+
+class SwitchingTest : public ScreenStateTest, public testing::WithParamInterface<ScriptCase> {};
+
+TEST_P(SwitchingTest, RunsLeaveAndEnterOnlyOnARealSwitch)
+{
+    const ScriptCase& c = GetParam();
+    RunScript(c.setup);
+    calls.clear();
+    RunScript(c.script);
+    EXPECT_EQ(Joined(calls), c.expected);
+    EXPECT_STREQ(NameOf(CurrentScreen()), c.current);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Switches, SwitchingTest,
+    testing::Values(
+        ScriptCase{"", "A", "A.enter", "A"},
+        // The old screen is still current while it leaves.
+        ScriptCase{"A", "B", "A.leave B.enter", "B"},
+        ScriptCase{"A", "A", "", "A"},                 // no re-entry of the current screen
+        ScriptCase{"A", "none", "A.leave", "none"},
+        ScriptCase{"A", "none none", "A.leave", "none"},  // none twice: the second does nothing
+        ScriptCase{"", "none", "", "none"},
+        ScriptCase{"A", "B A B", "A.leave B.enter B.leave A.enter A.leave B.enter", "B"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Visibility, SwitchingTest,
+    testing::Values(
+        ScriptCase{"A", "hide", "A.leave", "none"},
+        ScriptCase{"A", "hide show", "A.leave A.enter", "A"},
+        // A second hide report (covered, then unmapped) keeps the screen the first one paused.
+        ScriptCase{"A", "hide hide show", "A.leave A.enter", "A"},
+        // A show while a screen is current (as after a full-screen toggle) changes nothing.
+        ScriptCase{"A", "show", "", "A"},
+        ScriptCase{"A hide", "show show", "A.enter", "A"},
+        ScriptCase{"A hide show", "B show", "A.leave B.enter", "B"},
+        // Hidden with no screen current: the remembered screen stays the one from before.
+        ScriptCase{"A hide show none", "hide show", "A.enter", "A"},
+        ScriptCase{"B hide show A", "hide show", "A.leave A.enter", "A"}));
+
+TEST_F(ScreenStateTest, RestoreRemembersTheScreenForLaterHides)
+{
+    RunScript("A hide show");
+    EXPECT_EQ(HiddenScreen(), screenA);
+    RunScript("B hide");
+    EXPECT_EQ(HiddenScreen(), screenB);
+    RunScript("hide");
+    EXPECT_EQ(HiddenScreen(), screenB);
+}
+
+TEST_F(ScreenStateTest, GlutDrawsTheCurrentScreenAndNothingWithoutOne)
+{
+    SetScreen(screenA);
+    PumpGlutEvents(100);
+    calls.clear();
+    glutPostRedisplay();
+    PumpGlutEvents(100);
+    EXPECT_EQ(Joined(calls), "A.display");
+
+    // With no screen, GLUT still has a display callback to call, and it draws nothing of A's.
+    SetScreen(nullptr);
+    calls.clear();
+    glutPostRedisplay();
+    PumpGlutEvents(100);
+    EXPECT_EQ(Joined(calls), "");
+}
+
+// The two sequences with the real screens in which a stale remembered screen used to cost the game.
+TEST_F(ScreenStateTest, AShowAfterAFullScreenToggleKeepsTheGameGoing)
+{
+    SetScreen(&TitleScreen);
+    GlutVisible(GLUT_NOT_VISIBLE);  // minimised on the title
+    GlutVisible(GLUT_VISIBLE);      // restored
+    ASSERT_EQ(CurrentScreen(), &TitleScreen);
+    TitleScreen.mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 10, 10);  // starts a game
+    ASSERT_EQ(CurrentScreen(), &PlayScreen);
+    testclock::Advance(2000);
+    PlayScreen.idle();
+
+    // F1 reports the window visible again: the player stays in the game, and the play screen is not
+    // left (leaving would print its frame-rate line).
+    const std::string printed = PrintedBy([] { GlutVisible(GLUT_VISIBLE); });
+    EXPECT_EQ(CurrentScreen(), &PlayScreen);
+    EXPECT_EQ(printed, "");
+    EXPECT_EQ(world.demo, 0);
+}
+
+TEST_F(ScreenStateTest, TwoHidesInARowThenAShowResumeThePlayScreen)
+{
+    SetScreen(&PlayScreen);
+    GlutVisible(GLUT_NOT_VISIBLE);
+    GlutVisible(GLUT_NOT_VISIBLE);
+    GlutVisible(GLUT_VISIBLE);
+    EXPECT_EQ(CurrentScreen(), &PlayScreen);
+}
+
+// An unexpected visibility value ends the process with status 0 after the message, leaving the
+// current screen first as every way out does.
+TEST_F(ScreenStateTest, AnUnexpectedVisibilityStateEndsTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            SetScreen(&TitleScreen);
+            GlutVisible(2);
+        },
+        testing::ExitedWithCode(0), "^Should not get to default case in GlutVisible\\(\\)\n$");
+    EXPECT_EXIT(
+        {
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            testclock::Use(0);
+            SetScreen(&PlayScreen);
+            testclock::Set(2000);
+            PlayScreen.idle();
+            GlutVisible(-1);
+        },
+        testing::ExitedWithCode(0), "^Should not get to default case in GlutVisible\\(\\)\n0 frames per second\n$");
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+// A millisecond clock the screen tests set by hand, and the small fixtures they share.
+#pragma once
+
+#include <GL/freeglut.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <thread>
+
+#include "app/globals.h"
+#include "app/screen_state.h"
+#include "platform/clock.h"
+
+namespace testclock {
+
+inline std::uint32_t& Now()
+{
+    static std::uint32_t now = 0;
+    return now;
+}
+
+inline std::uint32_t Read()
+{
+    return Now();
+}
+
+// Installs the hand-set clock at the given count.
+inline void Use(std::uint32_t ms)
+{
+    Now() = ms;
+    SetMillisecondSource(Read);
+}
+
+inline void Set(std::uint32_t ms)
+{
+    Now() = ms;
+}
+
+// Unsigned arithmetic: advancing past 2^32 - 1 wraps like the real count.
+inline void Advance(std::uint32_t ms)
+{
+    Now() += ms;
+}
+
+}  // namespace testclock
+
+// Every screen test starts with no screen current, on the hand-set clock, in a 640 x 480 window.
+class ScreenTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetScreen(nullptr);
+        glutDisplayFunc(DisplayNothing);  // as after start-up: GLUT always has a display callback
+        testclock::Use(1000000);
+        windowWidth = 640;
+        windowHeight = 480;
+    }
+
+    void TearDown() override
+    {
+        SetScreen(nullptr);
+        SetMillisecondSource(nullptr);
+    }
+};
+
+// Runs what GLUT would deliver for a while: redisplays and window events.
+inline void PumpGlutEvents(int milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end) {
+        glutMainLoopEvent();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// What the statement printed on standard output.
+template <typename Statement>
+std::string PrintedBy(Statement statement)
+{
+    testing::internal::CaptureStdout();
+    statement();
+    return testing::internal::GetCapturedStdout();
+}

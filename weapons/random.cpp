@@ -23,7 +23,9 @@ int RandomDraw()
 
 int RandomInt(int n)
 {
-    return RandomDraw() * n / 32768;
+    // Worked in 64 bits so a large n cannot overflow; for every n whose product fits 32 bits the
+    // result is the same.
+    return static_cast<int>(static_cast<std::int64_t>(RandomDraw()) * n / 32768);
 }
 
 double RandomUnit()

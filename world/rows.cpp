@@ -12,7 +12,7 @@ constexpr BarrierCode kAllLines = 31u;         // the 5 lines of a slab or colum
 // The row lies within the current level's length.
 bool RowInRange(int index)
 {
-    return world.rowsPassed + 39 - index < world.level * 40;
+    return static_cast<std::int64_t>(world.rowsPassed) + 39 - index < static_cast<std::int64_t>(world.level) * 40;
 }
 
 // Barrier rows and gun rows alternate.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "weapons/collision.h"
 #include "weapons/laser.h"
@@ -28,6 +29,12 @@ constexpr float kCooldownTime = 0.1f;
 constexpr float kMessageFadeRate = 0.16666667f;  // 1/6: a message lasts 6 seconds
 constexpr int kFirstFiringRow = 2;          // guns in rows 0 and 1 never fire
 constexpr int kRowsPerLevel = 40;
+
+// A score that runs past the 32-bit range wraps instead of overflowing.
+std::int32_t WrappingAdd(std::int32_t a, std::int32_t b)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
 
 void Steer(double dt)
 {
@@ -133,9 +140,9 @@ void ShiftRows()
     }
 
     // The row is scored at the level in force before any level-up.
-    world.score += world.level;
+    world.score = WrappingAdd(world.score, world.level);
     world.rowsPassed += 1;
-    if (world.rowsPassed >= world.level * kRowsPerLevel) {
+    if (world.rowsPassed >= static_cast<std::int64_t>(world.level) * kRowsPerLevel) {
         NextLevel();
         world.rowsPassed = 0;
     }

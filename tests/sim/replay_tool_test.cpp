@@ -486,6 +486,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"LevelNegative", {"--level", "-3"}, kOneStep, 0, "-3"},
         BadInput{"LevelFractional", {"--level", "2.5"}, kOneStep, 0, "2.5"},
         BadInput{"LevelAboveInt", {"--level", "2147483648"}, kOneStep, 0, "2147483648"},
+        BadInput{"LevelAboveLimit", {"--level", "10001"}, kOneStep, 0, "10001"},
         BadInput{"WindowZeroWidth", {"--window", "0x480"}, kOneStep, 0, "0x480"},
         BadInput{"WindowZeroHeight", {"--window", "640x0"}, kOneStep, 0, "640x0"},
         BadInput{"WindowNegative", {"--window", "-640x480"}, kOneStep, 0, "-640"},

@@ -12,6 +12,10 @@
 
 namespace {
 
+// A gun row at level L takes L draws and the level lasts 40 L rows: 10000 is far beyond any game
+// and keeps every count of the world well inside 32 bits.
+constexpr int kMaxLevel = 10000;
+
 enum class NumberStatus { Ok, NotANumber, OutOfRange };
 
 // The whole text must be the number: no sign for unsigned types, no blanks, no trailing junk.
@@ -115,6 +119,9 @@ std::string ApplyOption(std::string_view name, std::string_view value, SimOption
         std::string error = ParseField(value, options.level, "level", "an int");
         if (error.empty() && options.level < 1) {
             error = "level " + Quote(value) + " is below 1";
+        }
+        if (error.empty() && options.level > kMaxLevel) {
+            error = "level " + Quote(value) + " is above " + std::to_string(kMaxLevel);
         }
         return error;
     }
@@ -262,7 +269,7 @@ const char* UsageText()
     return "usage: vektrel-sim [--seed S] [--level L] [--demo] [--window WxH] [--script FILE]\n"
            "Runs the game world without a window and prints one JSON state line per step.\n"
            "  --seed S       seed of the game's random generator, 0..4294967295 (default 1)\n"
-           "  --level L      level to start at, 1 or more (default 1)\n"
+           "  --level L      level to start at, 1 to 10000 (default 1)\n"
            "  --demo         play as the title screen's demo: a lost game restarts by itself\n"
            "  --window WxH   window size the laser's aim is measured in (default 640x480)\n"
            "  --script FILE  script to run; '-' or none reads standard input\n"

@@ -1,0 +1,164 @@
+// A new game: what StartGame resets, what it leaves alone, and the gun mounting table.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "weapons/random.h"
+#include "world/rows.h"
+#include "world/step.h"
+#include "world_fixture.h"
+
+namespace {
+
+class StartGameTest : public worldtest::WorldTest {
+protected:
+    // Leftovers of a game in progress that StartGame must clear.
+    static void FillWithAGameInProgress() {
+        std::memset(&world, 0x5A, sizeof world);
+        world.message = nullptr;
+        world.demo = 0;
+        for (Missile& m : world.missiles) m.active = 1;
+        for (Explosion& e : world.explosions) e.life = 0.5f;
+        for (auto& row : world.gunRows) row = 0x1FF;
+        for (auto& row : world.barrierRows) row = BarrierSlabs | 31u;
+    }
+};
+
+TEST_F(StartGameTest, ResetsTheGameAtAnyLevel) {
+    for (std::int32_t level : {1, 2, 3, 5, 9, 12, 40}) {
+        SCOPED_TRACE(level);
+        FillWithAGameInProgress();
+        SeedRandom(static_cast<std::uint32_t>(level));
+        StartGame(level);
+
+        EXPECT_EQ(world.level, level);
+        EXPECT_EQ(world.shipX, 0.625f);
+        EXPECT_EQ(world.shipY, 0.5f);
+        EXPECT_EQ(world.shipZ, 0.5f);
+        EXPECT_EQ(world.aimX, 0.5f);
+        EXPECT_EQ(world.aimY, 0.5f);
+        EXPECT_EQ(world.score, 0);
+        EXPECT_EQ(world.rowsPassed, 0);
+        EXPECT_EQ(world.speed, 1.0f) << "the speed changes only at the next level-up";
+        EXPECT_EQ(world.beamTimer, 0.0f);
+        EXPECT_EQ(world.cooldown, 0.0f);
+        EXPECT_EQ(world.firePending, 0);
+        EXPECT_EQ(world.shields, 5);
+        EXPECT_EQ(world.hitFlash, 0.0f);
+        for (const Missile& m : world.missiles) EXPECT_EQ(m.active, 0);
+        for (const Explosion& e : world.explosions) EXPECT_EQ(e.life, 0.0f);
+        ASSERT_NE(world.message, nullptr);
+        EXPECT_STREQ(world.message, "Starting...");
+        EXPECT_EQ(world.messageFade, 1.0f);
+
+        for (int row = 0; row < 10; ++row) {
+            EXPECT_EQ(world.barrierRows[row], 0u) << "row " << row;
+            EXPECT_EQ(world.gunRows[row], 0) << "row " << row;
+        }
+        for (int row = 10; row < kRowCount; ++row) {
+            SCOPED_TRACE(row);
+            EXPECT_EQ(world.gunRows[row] & ~0x1FFu, 0);
+            if (row % 2 == 1) {
+                EXPECT_NE(world.barrierRows[row], 0u) << "odd rows of a new game hold barriers";
+                EXPECT_EQ(world.gunRows[row], 0);
+            } else {
+                EXPECT_EQ(world.barrierRows[row], 0u) << "even rows of a new game hold guns only";
+            }
+        }
+    }
+}
+
+TEST_F(StartGameTest, LeavesDemoShotAndTextsAsTheyWere) {
+    for (std::int32_t demo : {0, 1}) {
+        SCOPED_TRACE(demo);
+        FillWithAGameInProgress();
+        world.demo = demo;
+        world.shotAimX = 0.25f;
+        world.shotAimY = 0.75f;
+        world.shotPoint[0] = 1.0f;
+        world.shotPoint[1] = 7.5f;
+        world.shotPoint[2] = 0.25f;
+        std::strcpy(world.textLine1, "Level 4!");
+        std::strcpy(world.textLine2, "Score: 120");
+        StartGame(3);
+        EXPECT_EQ(world.demo, demo);
+        EXPECT_EQ(world.shotAimX, 0.25f);
+        EXPECT_EQ(world.shotAimY, 0.75f);
+        EXPECT_EQ(world.shotPoint[0], 1.0f);
+        EXPECT_EQ(world.shotPoint[1], 7.5f);
+        EXPECT_EQ(world.shotPoint[2], 0.25f);
+        EXPECT_STREQ(world.textLine1, "Level 4!");
+        EXPECT_STREQ(world.textLine2, "Score: 120");
+    }
+}
+
+TEST_F(StartGameTest, BarrierRowsDrawBeforeGunRows) {
+    // Rows 10..19 must hold what the generators give when all barrier rows draw first, in
+    // increasing order, with the new game's level and rowsPassed.
+    for (std::int32_t level : {1, 3, 6}) {
+        SCOPED_TRACE(level);
+        const std::uint32_t seed = 31337u + static_cast<std::uint32_t>(level);
+        FillWithAGameInProgress();
+        SeedRandom(seed);
+        StartGame(level);
+        const auto barriers = world.barrierRows;
+        const auto guns = world.gunRows;
+        const int nextDraw = RandomDraw();
+
+        std::memset(&world, 0, sizeof world);
+        world.level = level;
+        world.rowsPassed = 0;
+        SeedRandom(seed);
+        for (int row = 10; row < kRowCount; ++row) GenerateBarrierRow(row);
+        for (int row = 10; row < kRowCount; ++row) GenerateGunRow(row);
+        for (int row = 10; row < kRowCount; ++row) {
+            EXPECT_EQ(barriers[row], world.barrierRows[row]) << "row " << row;
+            EXPECT_EQ(guns[row], world.gunRows[row]) << "row " << row;
+        }
+        EXPECT_EQ(nextDraw, RandomDraw()) << "StartGame made draws of its own";
+    }
+}
+
+TEST_F(StartGameTest, GunSlotsHoldTheMountingTable) {
+    struct Slot {
+        float x, z;
+    };
+    // (k + 0.5) times the single-precision 1/3 and 5/12, each product rounded once.
+    const Slot expected[kGunSlotCount] = {
+        {0.0f, 0.16666667f},       {0.0f, 0.5f},   {0.0f, 0.83333337f},
+        {0.20833333f, 0.0f},       {0.625f, 0.0f}, {1.0416666f, 0.0f},
+        {1.25f, 0.16666667f},      {1.25f, 0.5f},  {1.25f, 0.83333337f},
+    };
+    std::memset(&world.gunSlots, 0x7F, sizeof world.gunSlots);
+    InitGunSlots();
+    for (int s = 0; s < kGunSlotCount; ++s) {
+        SCOPED_TRACE(s);
+        EXPECT_EQ(world.gunSlots[s].x, expected[s].x);
+        EXPECT_EQ(world.gunSlots[s].z, expected[s].z);
+        const float k = static_cast<float>(s % 3) + 0.5f;
+        if (s >= 3 && s < 6) {
+            EXPECT_EQ(world.gunSlots[s].x, k * 0.41666666f);
+        } else {
+            EXPECT_EQ(world.gunSlots[s].z, k * 0.33333334f);
+        }
+    }
+    // StartGame refills the table.
+    std::memset(&world.gunSlots, 0, sizeof world.gunSlots);
+    StartGame(1);
+    EXPECT_EQ(world.gunSlots[8].x, 1.25f);
+    EXPECT_EQ(world.gunSlots[5].x, 1.0416666f);
+}
+
+TEST_F(StartGameTest, SetAimChangesOnlyTheAim) {
+    StartGame(2);
+    World before;
+    std::memcpy(&before, &world, sizeof world);
+    SetAim(0.125f, 0.875f);
+    EXPECT_EQ(world.aimX, 0.125f);
+    EXPECT_EQ(world.aimY, 0.875f);
+    world.aimX = before.aimX;
+    world.aimY = before.aimY;
+    EXPECT_EQ(std::memcmp(&before, &world, sizeof world), 0);
+}
+
+}  // namespace

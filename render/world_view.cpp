@@ -1,0 +1,287 @@
+// One frame of the World as seen from the ship, with the flash, HUD and message of a player's game.
+// Reads the World and writes only its textLine2 buffer, where the HUD lines are formatted.
+#include "render/world_view.h"
+
+#include <GL/freeglut.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+#include "app/gl_error.h"
+#include "app/globals.h"
+#include "render/models.h"
+#include "screens/stroke_text.h"
+#include "weapons/geometry.h"
+#include "world/world.h"
+
+namespace {
+
+// The corner (x sign, z sign) the beam starts from, indexed by the beam's remaining twentieths of a second:
+// lower right first, then upper left, upper right and lower left in the last 0.05 s.
+constexpr std::int32_t beamMuzzleOffsets[4][2] = {{-1, -1}, {+1, +1}, {-1, +1}, {+1, -1}};
+
+constexpr GLuint kTrenchList = 0;
+constexpr GLuint kLeftGunList = 1;
+constexpr GLuint kFloorGunList = 2;
+constexpr GLuint kRightGunList = 3;
+constexpr GLuint kMissileList = 4;
+
+constexpr float kHudScale = 0.00041666668f;      // 1/2400: font units to scene units at depth 1
+constexpr float kMessageScale = 0.0016666667f;   // 1/600
+
+// The window's height for aspect ratios: a height of 0 (a window rolled up to nothing) counts as 1.
+float AspectHeight()
+{
+    return static_cast<float>(std::max(windowHeight, std::int32_t{1}));
+}
+
+// An integer division of the window height as a line width, never below 1: OpenGL refuses a width of 0
+// and would keep whatever width was set before.
+float LineWidthFor(std::int32_t divisor)
+{
+    return static_cast<float>(std::max(windowHeight / divisor, std::int32_t{1}));
+}
+
+// The row an explosion is drawn with: its centre's y truncated, or -1 when that lies outside the twenty rows
+// (the float is bounded before it becomes an int).
+int ExplosionRow(const Explosion& explosion)
+{
+    const float y = explosion.center[1];
+    if (!(y > -1.0f && y < static_cast<float>(kRowCount))) {
+        return -1;
+    }
+    return static_cast<int>(y);
+}
+
+void DrawTrench()
+{
+    glPushMatrix();
+    for (int row = 0; row < kRowCount; ++row) {
+        glCallList(modelListBase + kTrenchList);
+        glTranslatef(0.0f, 1.0f, 0.0f);
+    }
+    glPopMatrix();
+}
+
+// One thin triangle from a base just outside a screen corner, at the near plane, to the shot's end point.
+void DrawBeam()
+{
+    if (world.beamTimer == 0.0f) {
+        return;
+    }
+    // The remaining twentieths truncated, 3 at most (a fresh 0.2 s beam gives 4); bounded before it
+    // becomes an index.
+    const float twentieths = world.beamTimer * 20.0f;
+    int corner = 0;
+    if (twentieths >= 3.0f) {
+        corner = 3;
+    } else if (twentieths > 0.0f) {
+        corner = static_cast<int>(twentieths);
+    }
+    const auto ox = static_cast<float>(beamMuzzleOffsets[corner][0]);
+    const auto oz = static_cast<float>(beamMuzzleOffsets[corner][1]);
+
+    const float mx = world.shipX + 0.0625f * ox;
+    const float my = world.shipY + nearPlane;
+    const float mz = world.shipZ + 0.05f * oz;
+    // The base runs across the line from the screen centre to the corner, so Q1, Q2, shotPoint turn
+    // counter-clockwise on screen.
+    glColor3f(0.4f, 0.6f, 1.0f);
+    glBegin(GL_TRIANGLES);
+    glVertex3f(mx + 0.005f * oz, my, mz - 0.00625f * ox);
+    glVertex3f(mx - 0.005f * oz, my, mz + 0.00625f * ox);
+    glVertex3fv(world.shotPoint);
+    glEnd();
+}
+
+void DrawGun(int row, int slot)
+{
+    const float y = static_cast<float>(row) + 0.5f;
+    glPushMatrix();
+    if (slot < 3) {
+        glTranslatef(0.0f, y, static_cast<float>((slot + 0.5) * (1.0 / 3.0)));
+        glCallList(modelListBase + kLeftGunList);
+    } else if (slot < 6) {
+        glTranslatef(static_cast<float>((slot - 2.5) * (1.25 / 3.0)), y, 0.0f);
+        glCallList(modelListBase + kFloorGunList);
+    } else {
+        glTranslatef(kTrenchWidth, y, static_cast<float>((slot - 5.5) * (1.0 / 3.0)));
+        glCallList(modelListBase + kRightGunList);
+    }
+    glPopMatrix();
+}
+
+void DrawGuns()
+{
+    for (int row = kRowCount - 1; row >= 0; --row) {
+        const GunRow guns = world.gunRows[row];
+        if (guns == 0) {
+            continue;
+        }
+        for (int slot = 0; slot < kGunSlotCount; ++slot) {
+            if ((guns >> slot) & 1u) {
+                DrawGun(row, slot);
+            }
+        }
+    }
+}
+
+void DrawMissiles()
+{
+    for (const Missile& missile : world.missiles) {
+        if (missile.active == 0) {
+            continue;
+        }
+        glPushMatrix();
+        glTranslatef(missile.position[0], missile.position[1], missile.position[2]);
+        glRotatef(missile.spinAngle, missile.spinAxis[0], missile.spinAxis[1], missile.spinAxis[2]);
+        glCallList(modelListBase + kMissileList);
+        glPopMatrix();
+    }
+}
+
+// Each particle is a square facing the ship, flying out from the centre and shrinking as the
+// explosion fades; white when cool, through yellow to red as its heat grows.
+void DrawExplosion(const Explosion& explosion)
+{
+    const float f = explosion.life * 1.4285715f;  // 1/0.7: 1 at the start, falling to 0
+    const float s = (f + 1.0f) * 0.0075f;
+    const float spread = 1.0f - f;
+    glBegin(GL_QUADS);
+    for (const Particle& particle : explosion.particles) {
+        // Green and blue above 1 or below 0 are limited by OpenGL.
+        glColor4f(1.0f, 2.0f - 2.0f * particle.heat, 1.0f - 2.0f * particle.heat, f);
+        float p[3];
+        for (int axis = 0; axis < 3; ++axis) {
+            p[axis] = explosion.center[axis] + spread * particle.direction[axis] * 0.4f;
+        }
+        glVertex3f(p[0] - s, p[1], p[2] + s);
+        glVertex3f(p[0] - s, p[1], p[2] - s);
+        glVertex3f(p[0] + s, p[1], p[2] - s);
+        glVertex3f(p[0] + s, p[1], p[2] + s);
+    }
+    glEnd();
+}
+
+void DrawBarrierCell(float x0, float x1, float y, float z0, float z1)
+{
+    glBegin(GL_QUADS);
+    glVertex3f(x0, y, z0);
+    glVertex3f(x1, y, z0);
+    glVertex3f(x1, y, z1);
+    glVertex3f(x0, y, z1);
+    glEnd();
+}
+
+// The row's barrier in the plane y = row + 0.5, translucent green, brighter the nearer it stands.
+void DrawBarrier(int row)
+{
+    const BarrierCode code = world.barrierRows[row];
+    if (code == 0) {
+        return;
+    }
+    const auto e = static_cast<float>(1.0 / ((row + 1.000001 - world.shipY) * 0.3 + 1.0));
+    glColor4f(0.5f * e, e, 0.0f, 0.7f);
+
+    const float y = static_cast<float>(row) + 0.5f;
+    const BarrierCode kind = code & BarrierKindMask;
+    const int cells = kind == BarrierGrid ? 25 : 5;
+    for (int k = 0; k < cells; ++k) {
+        if (((code >> k) & 1u) == 0) {
+            continue;
+        }
+        const auto fk = static_cast<float>(k);
+        if (kind == BarrierSlabs) {
+            DrawBarrierCell(0.0f, kTrenchWidth, y, 0.2f * fk, 0.2f * fk + 0.2f);
+        } else if (kind == BarrierColumns) {
+            DrawBarrierCell(0.25f * fk, 0.25f * fk + 0.25f, y, 0.0f, 1.0f);
+        } else if (kind == BarrierGrid) {
+            const auto column = static_cast<float>(k % 5);
+            const auto band = static_cast<float>(k / 5);
+            DrawBarrierCell(0.25f * column, 0.25f * column + 0.25f, y, 0.2f * band, 0.2f * band + 0.2f);
+        }
+        // kind bits 00 with solid bits: nothing to draw
+    }
+}
+
+// Far to near, each row's explosions before its barrier, so every translucent barrier is blended over
+// everything beyond it.
+void DrawTranslucentRows()
+{
+    for (int row = kRowCount - 1; row >= 0; --row) {
+        for (const Explosion& explosion : world.explosions) {
+            if (explosion.life > 0.0f && ExplosionRow(explosion) == row) {
+                DrawExplosion(explosion);
+            }
+        }
+        DrawBarrier(row);
+    }
+}
+
+// The flash, the score and shields lines and the message, flat in the plane y = 1 in front of the eye.
+void DrawOverlay()
+{
+    glDisable(GL_DEPTH_TEST);
+    glLoadIdentity();
+    gluLookAt(0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0);
+
+    const auto t = static_cast<float>(std::tan(DegToRad(fieldOfView * 0.5f)));
+    const float aspect = static_cast<float>(windowWidth) / AspectHeight();
+    const float w = t * aspect;
+
+    if (world.hitFlash != 0.0f) {
+        // Negative alphas are limited to 0, so the view pulses red seven times over the flash's 1.6 s.
+        glColor4f(1.0f, 0.3f, 0.0f, static_cast<float>(std::sin(16.0f * world.hitFlash * world.hitFlash)));
+        glBegin(GL_QUADS);
+        glVertex3f(-w, 1.0f, t);
+        glVertex3f(-w, 1.0f, -t);
+        glVertex3f(w, 1.0f, -t);
+        glVertex3f(w, 1.0f, t);
+        glEnd();
+    }
+
+    const float hx = 0.97f * t * aspect;
+    const float hz = 0.85f * t;
+    glLineWidth(LineWidthFor(200));
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    std::snprintf(world.textLine2, sizeof world.textLine2, "Score: %d", world.score);
+    DrawCornerText(world.textLine2, kHudScale, 0, hx, hz);
+    std::snprintf(world.textLine2, sizeof world.textLine2, "Shields: %d", world.shields);
+    DrawCornerText(world.textLine2, kHudScale, 1, hx, hz);
+
+    if (world.message != nullptr) {
+        // Light blue turning transparent while it recedes from distance 1 to 1.25.
+        const float m = world.messageFade;
+        glLineWidth(LineWidthFor(100));
+        glColor4f(0.5f * m - 0.25f, 0.9f * m - 0.25f, m, m);
+        DrawCenteredText(world.message, kMessageScale, 1.25f - 0.25f * m, 0.2f);
+    }
+
+    glutSwapBuffers();
+    glEnable(GL_DEPTH_TEST);
+}
+
+}  // namespace
+
+void DrawWorld()
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    gluLookAt(world.shipX, world.shipY, world.shipZ, world.shipX, world.shipY + 1.0f, world.shipZ, 0.0, 0.0, 1.0);
+
+    glDisable(GL_BLEND);
+    DrawTrench();
+    DrawBeam();
+    DrawGuns();
+    DrawMissiles();
+
+    glEnable(GL_BLEND);
+    DrawTranslucentRows();
+
+    if (world.demo == 0) {
+        DrawOverlay();
+    }
+    CheckGLError("DrawWorld");
+}

@@ -12,6 +12,7 @@
 #include "app/globals.h"
 #include "app/screen_state.h"
 #include "platform/clock.h"
+#include "render/models.h"
 
 namespace testclock {
 
@@ -53,6 +54,13 @@ protected:
     {
         SetScreen(nullptr);
         glutDisplayFunc(DisplayNothing);  // as after start-up: GLUT always has a display callback
+        // The models exist from start-up on: without them the world view would call list 0.
+        static const bool modelsCompiled = [] {
+            nearPlane = ComputeNearPlane();
+            CompileModelsToDisplayLists();
+            return true;
+        }();
+        (void)modelsCompiled;
         testclock::Use(1000000);
         windowWidth = 640;
         windowHeight = 480;

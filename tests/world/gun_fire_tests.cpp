@@ -45,7 +45,7 @@ int ActiveMissiles() {
 }
 
 TEST_F(GunFire, OddsFollowTheLevelAndTheRowTable) {
-    for (std::int32_t level : {1, 2, 5, 12, 13, 16, 25}) {
+    for (std::int32_t level : {1, 2, 5, 12, 13, 14, 15, 16, 25}) {
         const int base = std::max(17 - level, 4);
         for (int row = 2; row < kRowCount; ++row) {
             const int b = base * RowFactor(row);

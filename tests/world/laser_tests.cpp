@@ -242,11 +242,12 @@ struct ReachCase {
     float aimX, aimY;
     int row, slot;
     bool destroyed;
+    float shipY = 0.5f;
 };
 
 // The line through the ship counts behind it too, so a steep ray can pass a gun just behind the
 // ship; whether that gun is tested depends on the surface pruning.
-TEST_F(Laser, SurfacesTheRayLeavesAreSkippedUnlessTheShipIsClose) {
+TEST_F(Laser, GunsBehindTheShipCountOnlyOnTheSurfacesAndSlotsScanned) {
     const ReachCase cases[] = {
         {"ray right, ship clear of the left wall", 2000, 480, 0.2f, 0.5f, 1.0f, 0.5f, 0, 1, false},
         {"ray right, ship close to the left wall", 2000, 480, 0.14f, 0.5f, 1.0f, 0.5f, 0, 1, true},
@@ -257,6 +258,9 @@ TEST_F(Laser, SurfacesTheRayLeavesAreSkippedUnlessTheShipIsClose) {
         {"ray up, ship close to the floor", 640, 480, 0.625f, 0.14f, 0.5f, 1.0f, 0, 4, true},
         {"ray right: floor slots left of the ship skipped", 4000, 480, 0.5f, 0.05f, 1.0f, 0.5f, 0, 3, false},
         {"ray left: floor slots left of the ship tested", 4000, 480, 0.5f, 0.05f, 0.0f, 0.5f, 0, 3, true},
+        // Rising from near the top: a wall gun below reach of the ship's height is not tested.
+        {"ray up from z 0.99: no wall slot", 640, 480, 0.1f, 0.99f, 0.5f, 1.0f, 0, 2, false, 0.9f},
+        {"ray up from z 0.95: the top slot", 640, 480, 0.1f, 0.95f, 0.5f, 1.0f, 0, 2, true, 0.9f},
     };
     for (const ReachCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -265,6 +269,7 @@ TEST_F(Laser, SurfacesTheRayLeavesAreSkippedUnlessTheShipIsClose) {
         windowWidth = c.width;
         windowHeight = c.height;
         PlaceShip(c.shipX, c.shipZ);
+        world.shipY = c.shipY;
         world.gunRows[c.row] = static_cast<GunRow>(1u << c.slot);
         Shoot(c.aimX, c.aimY);
         EXPECT_EQ(world.gunRows[c.row] == 0, c.destroyed);

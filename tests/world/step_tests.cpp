@@ -282,6 +282,8 @@ TEST_F(Step, MissilesFlyAndDropBehindTheShip) {
         {5.0f, -0.5f, 0.2, true},
         {-0.1f, -0.5f, 0.2, false},   // -0.2: behind
         {-0.1f, -0.5f, 0.09, true},   // -0.145: still there
+        {-0.1f, -0.5f, 0.11, false},  // -0.155: gone
+        {-0.15f, 0.0f, 0.1, true},    // exactly at the limit: still there
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "y " << c.y << ", dt " << c.dt);

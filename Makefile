@@ -3,7 +3,7 @@ BUILD ?= build
 RELEASE ?= build-release
 JOBS ?= $(shell nproc)
 
-.PHONY: test run bench screenshots build clean
+.PHONY: test run bench screenshots sanitize build clean
 
 test:
 	bash tools/install-deps.sh test
@@ -34,5 +34,14 @@ screenshots:
 	cmake --build $(RELEASE) -j $(JOBS)
 	bash tools/screenshots.sh $(RELEASE)
 
+# The headless world and the replay tool under AddressSanitizer and UndefinedBehaviorSanitizer,
+# with float-to-int overflow checks, which the undefined-behaviour set alone leaves out.
+sanitize:
+	bash tools/install-deps.sh build
+	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DVEKTREL_GAME=OFF -DVEKTREL_BENCH=OFF \
+	    -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all"
+	cmake --build build-sanitize -j $(JOBS)
+	cd build-sanitize && ctest --output-on-failure -j 4
+
 clean:
-	rm -rf $(BUILD) $(RELEASE)
+	rm -rf $(BUILD) $(RELEASE) build-sanitize

@@ -8,7 +8,7 @@ packages="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           freeglut3-dev libglu1-mesa-dev libgl1-mesa-dev libgl1-mesa-dri libxxf86vm-dev libxi-dev"
 case "$what" in
     build|run) ;;
-    test) packages="$packages xvfb xdotool twm x11-utils" ;;
+    test) packages="$packages xvfb xdotool twm x11-utils x11-apps netpbm" ;;
     shots) packages="$packages xvfb xdotool twm x11-utils x11-apps netpbm" ;;
     *) echo "install-deps: unknown set '$what'" >&2; exit 2 ;;
 esac

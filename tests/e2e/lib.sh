@@ -1,0 +1,388 @@
+# Harness of the end-to-end tests, sourced by each test_*.sh: an X server and a window manager of the
+# test's own, the real game started in it, xdotool to drive it and xwd to look at it. Everything it
+# starts is stopped by PID when the test ends, pass or fail.
+#
+# A test calls e2e_init with the game binary and the time-warp library, then e2e_start_x, then
+# e2e_start_game. Checks that fail call e2e_fail, which prints why, the game's output, and exits 1.
+
+set -u
+
+E2E_HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+E2E_WINDOW_NAME="Vektrel by Quenmarr"
+
+e2e_xvfb_pid=""
+e2e_twm_pid=""
+e2e_game_pid=""
+e2e_game_status=""
+e2e_window=""
+e2e_tmp=""
+
+# ---- lifetime ------------------------------------------------------------------------------------
+
+e2e_stop_pid() {
+    local pid=$1
+    [ -n "$pid" ] || return 0
+    kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null; return 0; }
+    kill -TERM "$pid" 2>/dev/null
+    for _ in $(seq 1 30); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    return 0
+}
+
+e2e_cleanup() {
+    local status=$?
+    # The game first, then its window manager, then the server they both talk to.
+    e2e_stop_pid "$e2e_game_pid"
+    e2e_stop_pid "$e2e_twm_pid"
+    e2e_stop_pid "$e2e_xvfb_pid"
+    if [ -n "$e2e_tmp" ] && [ -d "$e2e_tmp" ]; then
+        if [ "$status" -ne 0 ] && [ -n "${E2E_KEEP_FAILED:-}" ]; then
+            echo "e2e: files kept in $e2e_tmp" >&2
+        else
+            rm -rf "$e2e_tmp"
+        fi
+    fi
+    exit "$status"
+}
+
+# e2e_init GAME_BINARY TIMEWARP_LIBRARY
+e2e_init() {
+    E2E_GAME=$1
+    E2E_TIMEWARP_LIB=${2:-}
+    [ -x "$E2E_GAME" ] || { echo "e2e: no game binary at '$E2E_GAME'" >&2; exit 1; }
+    for tool in Xvfb twm xdotool xwininfo xprop xwd xwdtopnm pamcut pnmtoplainpnm; do
+        command -v "$tool" >/dev/null 2>&1 || { echo "e2e: '$tool' is missing (tools/install-deps.sh test)" >&2; exit 1; }
+    done
+    e2e_tmp=$(mktemp -d "${TMPDIR:-/tmp}/vektrel-e2e.XXXXXX")
+    E2E_OUT=$e2e_tmp/stdout
+    E2E_ERR=$e2e_tmp/stderr
+    trap e2e_cleanup EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+}
+
+e2e_fail() {
+    echo "FAIL: $*" >&2
+    if [ -n "$e2e_tmp" ]; then
+        [ -f "$E2E_OUT" ] && { echo "--- game stdout:" >&2; cat "$E2E_OUT" >&2; }
+        [ -f "$E2E_ERR" ] && [ -s "$E2E_ERR" ] && { echo "--- game stderr:" >&2; tail -n 20 "$E2E_ERR" >&2; }
+    fi
+    exit 1
+}
+
+e2e_pass() {
+    echo "ok: $*"
+}
+
+# e2e_start_x [WIDTHxHEIGHT]: an Xvfb on a display it picks itself, and twm managing it.
+e2e_start_x() {
+    local geometry=${1:-800x600}
+    local fdfile=$e2e_tmp/display
+    Xvfb -displayfd 3 -screen 0 "${geometry}x24" -nolisten tcp -noreset 3>"$fdfile" 2>"$e2e_tmp/xvfb.log" &
+    e2e_xvfb_pid=$!
+    for _ in $(seq 1 100); do
+        [ -s "$fdfile" ] && break
+        kill -0 "$e2e_xvfb_pid" 2>/dev/null || e2e_fail "Xvfb did not start"
+        sleep 0.1
+    done
+    [ -s "$fdfile" ] || e2e_fail "Xvfb gave no display"
+    export DISPLAY=":$(head -n 1 "$fdfile")"
+    E2E_SCREEN_W=${geometry%x*}
+    E2E_SCREEN_H=${geometry#*x}
+
+    LC_ALL=C twm -display "$DISPLAY" -f "$E2E_HERE/twmrc" >"$e2e_tmp/twm.log" 2>&1 &
+    e2e_twm_pid=$!
+    # twm owns the screen once it has created its own (unmapped) windows on the root.
+    for _ in $(seq 1 100); do
+        if xwininfo -root -children 2>/dev/null | grep -q 'children:' \
+            && ! xwininfo -root -children | grep -q ' 0 children'; then
+            return 0
+        fi
+        kill -0 "$e2e_twm_pid" 2>/dev/null || e2e_fail "twm did not start: $(cat "$e2e_tmp/twm.log")"
+        sleep 0.1
+    done
+    e2e_fail "twm did not take the screen"
+}
+
+# e2e_start_game [TIMEWARP]: the game with stdout and stderr to files; with a factor, its monotonic
+# clock runs that many times faster.
+e2e_start_game() {
+    local warp=${1:-}
+    local preload=()
+    if [ -n "$warp" ]; then
+        [ -f "$E2E_TIMEWARP_LIB" ] || e2e_fail "no time-warp library at '$E2E_TIMEWARP_LIB'"
+        preload=(LD_PRELOAD="$E2E_TIMEWARP_LIB" VEKTREL_TIMEWARP="$warp")
+    fi
+    env LP_NUM_THREADS=2 "${preload[@]}" "$E2E_GAME" >"$E2E_OUT" 2>"$E2E_ERR" &
+    e2e_game_pid=$!
+    e2e_game_status=""
+    e2e_find_window
+}
+
+# ---- the game's process and output ---------------------------------------------------------------
+
+# e2e_now_ms: the wall clock in milliseconds (the harness itself is never time-warped).
+e2e_now_ms() {
+    local t=$EPOCHREALTIME
+    echo $(( ${t/[.,]/} / 1000 ))
+}
+
+# e2e_deadline SECONDS: the wall-clock millisecond at which a wait of that many seconds ends.
+e2e_deadline() {
+    awk -v now="$(e2e_now_ms)" -v s="$1" 'BEGIN { printf "%.0f\n", now + s * 1000 }'
+}
+
+e2e_past() {
+    [ "$(e2e_now_ms)" -ge "$1" ]
+}
+
+# e2e_wait_exit SECONDS: waits for the game to end; its status is then in e2e_game_status.
+e2e_wait_exit() {
+    local timeout=$1 deadline
+    deadline=$(e2e_deadline "$timeout")
+    while kill -0 "$e2e_game_pid" 2>/dev/null; do
+        e2e_past "$deadline" && e2e_fail "the game still runs after ${timeout}s"
+        sleep 0.05
+    done
+    wait "$e2e_game_pid"
+    e2e_game_status=$?
+    e2e_game_pid=""
+}
+
+e2e_game_running() {
+    [ -n "$e2e_game_pid" ] && kill -0 "$e2e_game_pid" 2>/dev/null
+}
+
+# e2e_count_lines REGEX: how many lines of the game's stdout match (extended regex, whole line).
+e2e_count_lines() {
+    grep -c -E -x -- "$1" "$E2E_OUT" 2>/dev/null || true
+}
+
+# e2e_wait_line REGEX SECONDS [COUNT]: waits until COUNT (default 1) lines of stdout match.
+e2e_wait_line() {
+    local regex=$1 timeout=$2 count=${3:-1} deadline
+    deadline=$(e2e_deadline "$timeout")
+    while [ "$(e2e_count_lines "$regex")" -lt "$count" ]; do
+        e2e_past "$deadline" && e2e_fail "no line '$regex' (#$count) on stdout within ${timeout}s"
+        if ! e2e_game_running && [ "$(e2e_count_lines "$regex")" -lt "$count" ]; then
+            e2e_fail "the game ended before printing '$regex' (#$count)"
+        fi
+        sleep 0.05
+    done
+}
+
+# ---- the window ----------------------------------------------------------------------------------
+
+e2e_find_window() {
+    local ids deadline
+    deadline=$(e2e_deadline 15)
+    until e2e_past "$deadline"; do
+        ids=$(xdotool search --name "^${E2E_WINDOW_NAME}\$" 2>/dev/null)
+        if [ -n "$ids" ]; then
+            e2e_window=$(echo "$ids" | head -n 1)
+            return 0
+        fi
+        e2e_game_running || e2e_fail "the game ended before its window appeared"
+        sleep 0.1
+    done
+    e2e_fail "no window named '$E2E_WINDOW_NAME' within 15s"
+}
+
+# e2e_geometry: sets WIN_X, WIN_Y (root coordinates), WIN_W, WIN_H of the game's window.
+e2e_geometry() {
+    local info
+    info=$(xwininfo -id "$e2e_window" 2>/dev/null) || e2e_fail "the game's window is gone"
+    WIN_X=$(echo "$info" | awk '/Absolute upper-left X:/ {print $4}')
+    WIN_Y=$(echo "$info" | awk '/Absolute upper-left Y:/ {print $4}')
+    WIN_W=$(echo "$info" | awk '/^ *Width:/ {print $2}')
+    WIN_H=$(echo "$info" | awk '/^ *Height:/ {print $2}')
+    WIN_MAP=$(echo "$info" | awk '/Map State:/ {print $3}')
+}
+
+# e2e_wait_geometry W H X Y SECONDS: waits until the window has that size and place ('-' for any).
+e2e_wait_geometry() {
+    local w=$1 h=$2 x=$3 y=$4 timeout=$5 deadline
+    deadline=$(e2e_deadline "$timeout")
+    until e2e_past "$deadline"; do
+        e2e_geometry
+        if { [ "$w" = - ] || [ "$WIN_W" = "$w" ]; } && { [ "$h" = - ] || [ "$WIN_H" = "$h" ]; } \
+            && { [ "$x" = - ] || [ "$WIN_X" = "$x" ]; } && { [ "$y" = - ] || [ "$WIN_Y" = "$y" ]; }; then
+            return 0
+        fi
+        sleep 0.1
+    done
+    e2e_fail "window is ${WIN_W}x${WIN_H} at ${WIN_X},${WIN_Y}; expected ${w}x${h} at ${x},${y}"
+}
+
+# e2e_wm_state: the ICCCM state the window manager gave the window (Normal, Iconic or Withdrawn).
+e2e_wm_state() {
+    xprop -id "$e2e_window" WM_STATE 2>/dev/null | awk '/window state:/ {print $3}'
+}
+
+# e2e_wait_wm_state STATE SECONDS
+e2e_wait_wm_state() {
+    local want=$1 timeout=$2 state="" deadline
+    deadline=$(e2e_deadline "$timeout")
+    until e2e_past "$deadline"; do
+        state=$(e2e_wm_state)
+        [ "$state" = "$want" ] && return 0
+        sleep 0.1
+    done
+    e2e_fail "window state is '$state', expected '$want'"
+}
+
+# e2e_focus: pointer into the window and keyboard focus on it; keys reach the game only then.
+e2e_focus() {
+    e2e_geometry
+    # (no --sync: it waits for a movement that never comes when the pointer is already there)
+    xdotool mousemove $((WIN_X + WIN_W / 2)) $((WIN_Y + WIN_H / 2)) 2>/dev/null
+    xdotool windowfocus --sync "$e2e_window" 2>/dev/null || e2e_fail "cannot focus the game's window"
+    local focus
+    focus=$(xdotool getwindowfocus 2>/dev/null)
+    [ "$focus" = "$e2e_window" ] || e2e_fail "the focus is on window $focus, not the game's $e2e_window"
+}
+
+# e2e_key KEY...: focuses the window, then types the keys as a keyboard would (XTEST).
+e2e_key() {
+    e2e_focus
+    xdotool key "$@" || e2e_fail "xdotool key $* failed"
+}
+
+# e2e_press [FX FY]: the pointer to a fraction (in per cent) of the window, the middle by default,
+# and the left button pressed there; e2e_release lets it go. (xdotool's own click holds the button
+# some 100 ms, longer than a beam lasts in sped-up time.)
+e2e_press() {
+    local fx=${1:-50} fy=${2:-50}
+    e2e_geometry
+    xdotool mousemove $((WIN_X + WIN_W * fx / 100)) $((WIN_Y + WIN_H * fy / 100)) \
+        || e2e_fail "xdotool mousemove failed"
+    xdotool mousedown 1 || e2e_fail "xdotool mousedown failed"
+}
+
+e2e_release() {
+    xdotool mouseup 1 || e2e_fail "xdotool mouseup failed"
+}
+
+# e2e_click [FX FY]: a left click there.
+e2e_click() {
+    e2e_press "$@"
+    e2e_release
+}
+
+# ---- looking at the window -----------------------------------------------------------------------
+
+# e2e_shot NAME: the window's pixels now, as $e2e_tmp/NAME.ppm, whose path is left in E2E_SHOT.
+e2e_shot() {
+    local name=$1
+    E2E_SHOT=$e2e_tmp/$name.ppm
+    xwd -silent -id "$e2e_window" -out "$e2e_tmp/$name.xwd" 2>/dev/null || e2e_fail "xwd of the window failed"
+    xwdtopnm "$e2e_tmp/$name.xwd" >"$E2E_SHOT" 2>/dev/null || e2e_fail "xwdtopnm failed"
+}
+
+# e2e_count_pixels KIND LEFT TOP WIDTH HEIGHT: leaves in E2E_COUNT how many pixels of the last shot
+# within the rectangle (in per cent of the image) are of a colour kind:
+#   white   every channel at least 200 of 255 (the score and shields lines)
+#   orange  red strong, green about three quarters of red, blue well under half of it (the title
+#           and game-over text, opaque or faded)
+#   blue    the laser beam's light blue (0.4, 0.6, 1)
+e2e_count_pixels() {
+    local kind=$1 left=$2 top=$3 width=$4 height=$5 size w h
+    case "$kind" in white|orange|blue) ;; *) e2e_fail "no colour kind '$kind'" ;; esac
+    size=$(pamfile "$E2E_SHOT" 2>/dev/null | grep -o -E '[0-9]+ by [0-9]+') || e2e_fail "not an image: $E2E_SHOT"
+    w=${size% by *}
+    h=${size#* by }
+    E2E_COUNT=$(pamcut -left $((w * left / 100)) -top $((h * top / 100)) \
+        -width $((w * width / 100)) -height $((h * height / 100)) "$E2E_SHOT" 2>/dev/null \
+        | pnmtoplainpnm 2>/dev/null \
+        | awk -v kind="$kind" '
+            # After the P3 line come width, height and the maximum value, then the pixels.
+            NR == 1 { next }
+            {
+                for (i = 1; i <= NF; i++) {
+                    if (header < 3) { if (++header == 3) scale = 255 / $i; continue }
+                    c[k++] = $i * scale
+                    if (k < 3) continue
+                    k = 0; r = c[0]; g = c[1]; b = c[2]
+                    if (kind == "white") { if (r >= 200 && g >= 200 && b >= 200) count++ }
+                    else if (kind == "orange") {
+                        if (r >= 120 && g >= 0.6 * r && g <= 0.9 * r && b <= 0.55 * r) count++
+                    } else if (kind == "blue") {
+                        if (b >= 230 && g >= 130 && g <= 175 && r >= 80 && r <= 125) count++
+                    }
+                }
+            }
+            END { print (header == 3 ? count + 0 : "none") }')
+    case "$E2E_COUNT" in
+        ''|*[!0-9]*) e2e_fail "could not read the pixels of $E2E_SHOT" ;;
+    esac
+}
+
+# e2e_hud_pixels: leaves in E2E_HUD "LEFT RIGHT", the white pixels of the last shot in its top-left
+# and top-right corners, where the score and shields lines stand during play.
+e2e_hud_pixels() {
+    local left
+    e2e_count_pixels white 0 0 40 14
+    left=$E2E_COUNT
+    e2e_count_pixels white 60 0 40 14
+    E2E_HUD="$left $E2E_COUNT"
+}
+
+# e2e_hud_shown: whether both corners of the last shot hold a line of white text. Each line is a
+# few hundred pixels of 2-pixel strokes; a stray white pixel is not text.
+e2e_hud_shown() {
+    e2e_hud_pixels
+    [ "${E2E_HUD% *}" -ge 40 ] && [ "${E2E_HUD#* }" -ge 40 ]
+}
+
+# e2e_wait_hud SECONDS: waits until a shot shows the white score and shields lines.
+e2e_wait_hud() {
+    local timeout=$1 deadline
+    E2E_HUD="none"
+    deadline=$(e2e_deadline "$timeout")
+    until e2e_past "$deadline"; do
+        e2e_shot hud
+        e2e_hud_shown && return 0
+        sleep 0.25
+    done
+    e2e_fail "no white score and shields lines in the top corners (white pixels left/right: $E2E_HUD)"
+}
+
+# e2e_expect_no_hud WHAT: a shot now shows nothing white in the top corners.
+e2e_expect_no_hud() {
+    e2e_shot "no-hud"
+    e2e_hud_pixels
+    [ "$E2E_HUD" = "0 0" ] || e2e_fail "$1: white in the top corners (white pixels left/right: $E2E_HUD)"
+}
+
+# e2e_expect_orange MINIMUM WHAT: the last shot holds at least that many pixels of orange text.
+e2e_expect_orange() {
+    e2e_count_pixels orange 0 0 100 100
+    [ "$E2E_COUNT" -ge "$1" ] || e2e_fail "$2: $E2E_COUNT pixels of orange text, expected $1 or more"
+}
+
+# ---- what the game prints -------------------------------------------------------------------------
+
+# The play screen's line on leaving, as %g prints a positive rate.
+E2E_FPS_LINE='[0-9]+(\.[0-9]+)?(e[+-][0-9]+)? frames per second'
+E2E_GAME_OVER_LINE='Game over! Level: [0-9]+  Score: [0-9]+'
+
+# e2e_expect_lines REGEX COUNT WHAT: stdout holds exactly COUNT lines matching REGEX.
+e2e_expect_lines() {
+    local regex=$1 count=$2 what=$3 seen
+    seen=$(e2e_count_lines "$regex")
+    [ "$seen" -eq "$count" ] || e2e_fail "$what: $seen lines '$regex' on stdout, expected $count"
+}
+
+# e2e_expect_clean_exit WHAT: the game has ended with status 0, every line it printed is one of its
+# own, and it reported no OpenGL error.
+e2e_expect_clean_exit() {
+    local what=$1 stray
+    [ "$e2e_game_status" = 0 ] || e2e_fail "$what: exit status $e2e_game_status, expected 0"
+    stray=$(grep -v -E -x -- "$E2E_FPS_LINE|$E2E_GAME_OVER_LINE" "$E2E_OUT" | head -n 3)
+    [ -z "$stray" ] || e2e_fail "$what: unexpected lines on stdout: $stray"
+    ! grep -q 'OpenGL Error in' "$E2E_ERR" || e2e_fail "$what: OpenGL errors were reported"
+}

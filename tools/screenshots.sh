@@ -25,7 +25,7 @@ keep() {
 
 e2e_start_x 640x480
 e2e_start_game "$warp"
-e2e_wait_geometry 640 480 0 0 10
+e2e_wait_full_screen 10
 
 # Title: the demo starts behind the crawl after its first pass (some 13.4 s of game time); four
 # seconds into the second pass four lines are up.

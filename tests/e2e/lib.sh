@@ -13,6 +13,7 @@ E2E_WINDOW_NAME="Vektrel by Quenmarr"
 e2e_xvfb_pid=""
 e2e_twm_pid=""
 e2e_game_pid=""
+e2e_cover_pid=""
 e2e_game_status=""
 e2e_window=""
 e2e_tmp=""
@@ -35,8 +36,9 @@ e2e_stop_pid() {
 
 e2e_cleanup() {
     local status=$?
-    # The game first, then its window manager, then the server they both talk to.
+    # The game and any other client first, then the window manager, then the server they talk to.
     e2e_stop_pid "$e2e_game_pid"
+    e2e_stop_pid "$e2e_cover_pid"
     e2e_stop_pid "$e2e_twm_pid"
     e2e_stop_pid "$e2e_xvfb_pid"
     if [ -n "$e2e_tmp" ] && [ -d "$e2e_tmp" ]; then
@@ -54,7 +56,7 @@ e2e_init() {
     E2E_GAME=$1
     E2E_TIMEWARP_LIB=${2:-}
     [ -x "$E2E_GAME" ] || { echo "e2e: no game binary at '$E2E_GAME'" >&2; exit 1; }
-    for tool in Xvfb twm xdotool xwininfo xprop xwd xwdtopnm pamcut pnmtoplainpnm; do
+    for tool in Xvfb twm xdotool xwininfo xprop xwd xlogo xwdtopnm pamfile pamcut pnmtoplainpnm; do
         command -v "$tool" >/dev/null 2>&1 || { echo "e2e: '$tool' is missing (tools/install-deps.sh test)" >&2; exit 1; }
     done
     e2e_tmp=$(mktemp -d "${TMPDIR:-/tmp}/vektrel-e2e.XXXXXX")
@@ -218,6 +220,11 @@ e2e_wait_geometry() {
     e2e_fail "window is ${WIN_W}x${WIN_H} at ${WIN_X},${WIN_Y}; expected ${w}x${h} at ${x},${y}"
 }
 
+# e2e_wait_full_screen SECONDS: waits until the window covers the whole screen of the X server.
+e2e_wait_full_screen() {
+    e2e_wait_geometry "$E2E_SCREEN_W" "$E2E_SCREEN_H" 0 0 "$1"
+}
+
 # e2e_wm_state: the ICCCM state the window manager gave the window (Normal, Iconic or Withdrawn).
 e2e_wm_state() {
     xprop -id "$e2e_window" WM_STATE 2>/dev/null | awk '/window state:/ {print $3}'
@@ -271,6 +278,36 @@ e2e_release() {
 e2e_click() {
     e2e_press "$@"
     e2e_release
+}
+
+# e2e_cover WIDTHxHEIGHT+X+Y: another client's window (xlogo) mapped over that part of the screen,
+# above the game, as a window popping up over it would be.
+e2e_cover() {
+    local geometry=$1 ids="" deadline
+    [ -z "$e2e_cover_pid" ] || e2e_fail "a covering window is already up"
+    xlogo -geometry "$geometry" >/dev/null 2>&1 &
+    e2e_cover_pid=$!
+    deadline=$(e2e_deadline 10)
+    until e2e_past "$deadline"; do
+        ids=$(xdotool search --onlyvisible --class '^XLogo$' 2>/dev/null)
+        [ -n "$ids" ] && return 0
+        kill -0 "$e2e_cover_pid" 2>/dev/null || e2e_fail "xlogo ended before its window appeared"
+        sleep 0.1
+    done
+    e2e_fail "the covering window did not appear"
+}
+
+# e2e_uncover: the covering window's client stopped and its window gone.
+e2e_uncover() {
+    local deadline
+    e2e_stop_pid "$e2e_cover_pid"
+    e2e_cover_pid=""
+    deadline=$(e2e_deadline 10)
+    until e2e_past "$deadline"; do
+        [ -z "$(xdotool search --class '^XLogo$' 2>/dev/null)" ] && return 0
+        sleep 0.1
+    done
+    e2e_fail "the covering window did not go away"
 }
 
 # ---- looking at the window -----------------------------------------------------------------------

@@ -8,7 +8,7 @@ warp=10
 e2e_init "$1" "$2"
 e2e_start_x 800x600
 e2e_start_game "$warp"
-e2e_wait_geometry 800 600 0 0 10
+e2e_wait_full_screen 10
 
 # score_fits_level LEVEL SCORE: with no shot fired the score is what the rows passed give; level n
 # lasts 40 n rows, each worth n points, so a game lost at level L scored more than the levels below
@@ -67,8 +67,8 @@ e2e_click 50 50
 e2e_wait_hud 10
 e2e_pass "left alone, the game-over screen returns to the title by itself (a click then starts a game)"
 
-e2e_key Escape
+e2e_key Q
 e2e_wait_exit 10
-e2e_expect_clean_exit "Esc in the third game"
-e2e_expect_lines "$E2E_FPS_LINE" 3 "Esc in the third game"
-e2e_pass "Esc ends the third game with its frame-rate line and status 0"
+e2e_expect_clean_exit "Q in the third game"
+e2e_expect_lines "$E2E_FPS_LINE" 3 "Q in the third game"
+e2e_pass "Q (shifted) ends the third game with its frame-rate line and status 0"

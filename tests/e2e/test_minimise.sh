@@ -1,13 +1,15 @@
-# Minimising with P under a window manager, and coming back. On the title it prints nothing and the
-# title comes back; a game started after that survives a full-screen toggle (which the window system
-# reports as the window shown again) without being thrown back to the title; P during play prints
-# the frame-rate line, and the same game goes on once the window is shown again.
+# Hiding and showing the window: minimising with P under a window manager, and other windows
+# covering the game. On the title P prints nothing and the title comes back. During play the game
+# pauses when hidden (the frame-rate line) and the same game goes on when shown again; a window
+# popping up over part of the game, or a full-screen toggle, leaves it playing instead of throwing
+# the player back to the title remembered from the earlier minimise; covered and then minimised
+# (two hide reports in a row) it still comes back to the game.
 # Usage: test_minimise.sh GAME TIMEWARP_LIBRARY
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1" "$2"
 e2e_start_x 800x600
 e2e_start_game
-e2e_wait_geometry 800 600 0 0 10
+e2e_wait_full_screen 10
 sleep 0.5
 
 # restore: shown again as a taskbar or the icon would (the window manager turns a map request of an
@@ -15,6 +17,14 @@ sleep 0.5
 restore() {
     xdotool windowmap "$e2e_window" || e2e_fail "xdotool windowmap failed"
     e2e_wait_wm_state Normal 10
+}
+
+# still_playing WHAT FPS_LINES: a moment later the score and shields lines are still up and no
+# more frame-rate lines than expected were printed.
+still_playing() {
+    sleep 0.5
+    e2e_wait_hud 5
+    e2e_expect_lines ".*" "$2" "$1"
 }
 
 e2e_key p
@@ -34,11 +44,15 @@ e2e_click 50 50
 e2e_wait_hud 10
 e2e_pass "a click then starts a game"
 
+e2e_cover 200x150+20+300
+still_playing "a window over part of the game" 0
+e2e_uncover
+still_playing "the covering window gone" 0
+e2e_pass "a window popping up over part of the game and going away leaves the game playing"
+
 e2e_key F1
 e2e_wait_geometry 640 480 - - 10
-sleep 1
-e2e_wait_hud 5
-e2e_expect_lines ".*" 0 "F1 during play"
+still_playing "F1 during play" 0
 e2e_pass "F1 during play keeps the game in a ${WIN_W}x${WIN_H} window"
 
 e2e_key P
@@ -46,15 +60,22 @@ e2e_wait_wm_state Iconic 10
 e2e_wait_line "$E2E_FPS_LINE" 10
 e2e_expect_lines ".*" 1 "P during play"
 e2e_pass "P during play minimises the window and prints '$(head -n 1 "$E2E_OUT")'"
-
 restore
-e2e_wait_hud 10
-sleep 1
-e2e_wait_hud 5
+still_playing "the game shown again" 1
 e2e_pass "shown again, the game goes on"
+
+# Covered whole, the game pauses; minimised then, it is hidden a second time.
+e2e_cover 800x600+0+0
+e2e_wait_line "$E2E_FPS_LINE" 10 2
+e2e_key p
+e2e_wait_wm_state Iconic 10
+e2e_uncover
+restore
+still_playing "shown again after being covered and minimised" 2
+e2e_pass "covered, then minimised, then shown again, the game goes on"
 
 e2e_key q
 e2e_wait_exit 10
 e2e_expect_clean_exit "q after restoring the game"
-e2e_expect_lines "$E2E_FPS_LINE" 2 "q after restoring the game"
+e2e_expect_lines "$E2E_FPS_LINE" 3 "q after restoring the game"
 e2e_pass "q ends the resumed game with its own frame-rate line and status 0"

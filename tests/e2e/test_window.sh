@@ -10,8 +10,17 @@ name=$(xprop -id "$e2e_window" WM_NAME | sed -n 's/^WM_NAME([A-Z_]*) = "\(.*\)"$
 [ "$name" = "Vektrel by Quenmarr" ] || e2e_fail "window title is '$name'"
 e2e_pass "the window is titled '$name'"
 
-e2e_wait_geometry 800 600 0 0 10
+e2e_wait_full_screen 10
 e2e_pass "it starts full screen (${WIN_W}x${WIN_H} at $WIN_X,$WIN_Y)"
+
+# Neighbouring special keys do nothing: the window stays full screen.
+e2e_key F2 F3 F5 Left Up
+sleep 1
+e2e_geometry
+[ "$WIN_W" = "$E2E_SCREEN_W" ] && [ "$WIN_H" = "$E2E_SCREEN_H" ] \
+    || e2e_fail "F2, F3, F5 or an arrow key changed the window to ${WIN_W}x${WIN_H}"
+e2e_game_running || e2e_fail "the game ended on F2, F3, F5 or an arrow key"
+e2e_pass "F2, F3, F5 and the arrows change nothing"
 
 # Each toggle key twice: to the saved 640 x 480 window, and back to the whole screen.
 for key in F1 F4; do
@@ -19,17 +28,9 @@ for key in F1 F4; do
     e2e_wait_geometry 640 480 - - 10
     e2e_pass "$key leaves full screen for a ${WIN_W}x${WIN_H} window"
     e2e_key "$key"
-    e2e_wait_geometry 800 600 0 0 10
+    e2e_wait_full_screen 10
     e2e_pass "$key again gives full screen (${WIN_W}x${WIN_H})"
 done
-
-# Neighbouring special keys do nothing: the window stays full screen.
-e2e_key F2 F3 F5 Left Up
-sleep 1
-e2e_geometry
-[ "$WIN_W" = 800 ] && [ "$WIN_H" = 600 ] || e2e_fail "F2, F3, F5 or an arrow key changed the window to ${WIN_W}x${WIN_H}"
-e2e_game_running || e2e_fail "the game ended on F2, F3, F5 or an arrow key"
-e2e_pass "F2, F3, F5 and the arrows change nothing"
 
 e2e_key Escape
 e2e_wait_exit 10

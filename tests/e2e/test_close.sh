@@ -5,7 +5,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$1" "$2"
 e2e_start_x 800x600
 e2e_start_game
-e2e_wait_geometry 800 600 0 0 10
+e2e_wait_full_screen 10
 
 e2e_click 50 50
 e2e_wait_hud 10

@@ -202,7 +202,6 @@ e2e_geometry() {
     WIN_Y=$(echo "$info" | awk '/Absolute upper-left Y:/ {print $4}')
     WIN_W=$(echo "$info" | awk '/^ *Width:/ {print $2}')
     WIN_H=$(echo "$info" | awk '/^ *Height:/ {print $2}')
-    WIN_MAP=$(echo "$info" | awk '/Map State:/ {print $3}')
 }
 
 # e2e_wait_geometry W H X Y SECONDS: waits until the window has that size and place ('-' for any).

@@ -15,7 +15,7 @@ namespace {
 constexpr float kBeamTime = 0.2f;
 constexpr float kGunRadiusSquared = 0.0225f;
 constexpr float kMissileRadiusSquared = 0.0225f;
-constexpr float kExplosionRadiusSquared = 0.04f;
+constexpr float kExplosionRadiusSquared = 0.2f * 0.2f;  // 0.0400000028, the square of the float 0.2
 constexpr float kGunReach = 0.15f;  // radius of a gun's sphere: how far inside a surface a gun can be hit
 constexpr float kRightWallReach = 1.1f;
 constexpr int kGunScore = 15;
@@ -215,11 +215,11 @@ void ResolveLaserShot()
         const int kind = gunHit.slot < 3 ? 1 : (gunHit.slot < 6 ? 2 : 3);
         SpawnExplosion(hitCenter, kind);
         world.gunRows[gunHit.row] = static_cast<GunRow>(world.gunRows[gunHit.row] & ~(1u << gunHit.slot));
-        world.score += kGunScore;
+        AddScore(kGunScore);
     } else if (missileHit >= 0) {
         Missile& missile = world.missiles[missileHit];
         SpawnExplosion(missile.position, 0);
-        world.score += kMissileScore;
+        AddScore(kMissileScore);
         missile.active = 0;
     }
 }

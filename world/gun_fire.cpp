@@ -11,9 +11,11 @@ namespace {
 constexpr int kFewestOdds = 4;              // the best odds a gun ever gets: 1 in 4
 constexpr int kNearestRow = 9;              // guns about this far ahead fire most
 constexpr float kMuzzleOffset = 0.09f;      // the missile starts this far off the surface...
-constexpr float kMuzzleForward = 0.12f;     // ...and this much nearer the ship than the row's centre
-constexpr float kAcrossWidth = 1.16f;       // 1.25 - 0.09: from the muzzle to the far wall
-constexpr float kAcrossHeight = 0.91f;      // 1 - 0.09: from the muzzle to the open top
+// ...and this much nearer the ship than the row's centre (one float above the one nearest 0.12).
+constexpr float kMuzzleForward = 0.120000005f;
+constexpr float kAcrossWidth = 1.25f - kMuzzleOffset;  // 1.15999997: from the muzzle to the far wall
+constexpr float kAcrossHeight = 1.0f - kMuzzleOffset;  // 0.909999967: from the muzzle to the open top
+static_assert(kAcrossWidth == 1.16f && kAcrossHeight < 0.91f);
 constexpr float kFloorSpread = 0.41666666f; // 5/12: sideways spread of a floor gun's aim
 constexpr float kWallSpread = 0.33333334f;  // 1/3: vertical spread of a wall gun's aim
 constexpr float kMissileSpeed = 0.5f;       // rows per second toward the ship

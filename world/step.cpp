@@ -30,23 +30,18 @@ constexpr float kMessageFadeRate = 0.16666667f;  // 1/6: a message lasts 6 secon
 constexpr int kFirstFiringRow = 2;          // guns in rows 0 and 1 never fire
 constexpr int kRowsPerLevel = 40;
 
-// A score that runs past the 32-bit range wraps instead of overflowing.
-std::int32_t WrappingAdd(std::int32_t a, std::int32_t b)
-{
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-
 void Steer(double dt)
 {
     const auto targetX = static_cast<float>(EaseCurve(world.aimX) * kSteerWidth + kShipMinX);
-    const auto targetZ = static_cast<float>(EaseCurve(world.aimY) * kSteerHeight + kShipMinZ);
+    // Only the target x is rounded to a float; the target z stays exact until the ship is placed on it.
+    const double targetZ = EaseCurve(world.aimY) * kSteerHeight + kShipMinZ;
     const auto greatestStep = static_cast<float>(world.speed * 0.5 * dt);
     const auto dx = static_cast<float>(static_cast<double>(targetX) - world.shipX);
-    const auto dz = static_cast<float>(static_cast<double>(targetZ) - world.shipZ);
+    const auto dz = static_cast<float>(targetZ - world.shipZ);
     const double distanceSquared = static_cast<double>(dx) * dx + static_cast<double>(dz) * dz;
     if (distanceSquared <= static_cast<double>(greatestStep) * greatestStep) {
         world.shipX = targetX;
-        world.shipZ = targetZ;
+        world.shipZ = static_cast<float>(targetZ);
     } else {
         // Straight toward the target by exactly the greatest step.
         const double k = greatestStep / std::sqrt(distanceSquared);
@@ -140,7 +135,7 @@ void ShiftRows()
     }
 
     // The row is scored at the level in force before any level-up.
-    world.score = WrappingAdd(world.score, world.level);
+    AddScore(world.level);
     world.rowsPassed += 1;
     if (world.rowsPassed >= static_cast<std::int64_t>(world.level) * kRowsPerLevel) {
         NextLevel();

@@ -23,6 +23,11 @@ void InitGunSlots()
     }
 }
 
+void AddScore(std::int32_t points)
+{
+    world.score = static_cast<std::int32_t>(static_cast<std::uint32_t>(world.score) + static_cast<std::uint32_t>(points));
+}
+
 void StartGame(std::int32_t level)
 {
     world.shipX = 0.625f;

@@ -98,3 +98,6 @@ void StartGame(std::int32_t level);
 
 // Fills world.gunSlots with the fixed mounting points.
 void InitGunSlots();
+
+// Adds points to the score; a score past the 32-bit range wraps rather than overflowing.
+void AddScore(std::int32_t points);

@@ -85,7 +85,7 @@ TEST_F(GunFire, MissileStartsOffTheSurfaceAndNearerTheShip) {
         const Normal n = InwardNormal(c.slot);
         const double offset = 0.09f;
         EXPECT_EQ(m.position[0], static_cast<float>(world.gunSlots[c.slot].x + offset * n.nx));
-        EXPECT_EQ(m.position[1], static_cast<float>(c.row + 0.5 - static_cast<double>(0.12f)));
+        EXPECT_EQ(m.position[1], static_cast<float>(c.row + 0.5 - static_cast<double>(0.120000005f)));
         EXPECT_EQ(m.position[2], static_cast<float>(world.gunSlots[c.slot].z + offset * n.nz));
         EXPECT_EQ(m.velocity[1], -0.5f);
         EXPECT_NE(m.active, 0);
@@ -141,7 +141,7 @@ TEST_F(GunFire, MissileDriftsTowardItsAimPointWithinTheLimit) {
         const Normal n = InwardNormal(c.slot);
         const double px = m.position[0], py = m.position[1], pz = m.position[2];
         double tx = px + r1 * n.nx * 1.16f;
-        double tz = pz + r2 * n.nz * 0.91f;
+        double tz = pz + r2 * n.nz * 0.909999967f;  // 1 - 0.09 in single precision
         tx += (r3 - 0.5) * n.nz * 0.41666666f;
         tz += (r4 - 0.5) * n.nx * 0.33333334f;
         const double flight = (py + 0.5) / (c.speed + 0.5);

@@ -409,7 +409,7 @@ TEST_F(Step, GunFireAtTheRowShift) {
             ASSERT_NE(launched, -1);
             const Missile& m = world.missiles[launched];
             EXPECT_EQ(m.position[0], world.gunSlots[c.launchSlot].x);  // a floor gun: no sideways offset
-            EXPECT_EQ(m.position[1], static_cast<float>(c.launchRow + 0.5 - static_cast<double>(0.12f)));
+            EXPECT_EQ(m.position[1], static_cast<float>(c.launchRow + 0.5 - static_cast<double>(0.120000005f)));
             EXPECT_EQ(m.position[2], 0.09f);
             EXPECT_EQ(m.velocity[1], -0.5f);
         }

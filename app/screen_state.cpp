@@ -75,8 +75,8 @@ void GlutVisible(int state)
         }
         break;
     default:
+        // No report of freeglut's has another value; the process ends at once.
         std::printf("Should not get to default case in GlutVisible()\n");
-        SetScreen(nullptr);  // every way out leaves the current screen first
         std::exit(0);
     }
 }

@@ -1,10 +1,10 @@
-# Two whole cycles title, play, game over, title, with the game's clock ten times faster. A game
+# Two whole cycles title, play, game over, title, with the game's clock five times faster. A game
 # left to itself ends with "Game over! Level: L  Score: N" after its frame-rate line; the game-over
 # screen takes a click once 1.5 s have passed and goes back to the title (the next click starts a
 # game), and left alone it goes back to the title by itself after 15 s.
 # Usage: test_cycle.sh GAME TIMEWARP_LIBRARY
 source "$(dirname "$0")/lib.sh"
-warp=10
+warp=5
 e2e_init "$1" "$2"
 e2e_start_x 800x600
 e2e_start_game "$warp"
@@ -38,18 +38,13 @@ play_until_game_over() {
 
 play_until_game_over 1
 seen=$(e2e_now_ms)
-# Some 2 s into the game-over screen: its orange text, no score and shields lines.
-sleep 0.2
-e2e_expect_no_hud "the game-over screen"
-e2e_expect_orange 100 "the game-over screen"
-e2e_pass "the game-over screen shows its orange text and no HUD"
-
-# Some 5 s in, past its 1.5 s and well before its 15 s: a click goes to the title, and the title
-# does not start a game on the same click.
-sleep 0.2
+# Some 2.5 s into the game-over screen, past its 1.5 s and well before its 15 s: a click goes to the
+# title, and the title does not start a game on the same click. The click comes first, before any
+# capture, so that a busy machine still lands it inside the window.
+sleep 0.5
 e2e_click 50 50
 late=$(( $(e2e_now_ms) - seen ))
-if [ "$late" -le 1300 ]; then
+if [ "$late" -le 2600 ]; then
     sleep 0.5
     e2e_expect_no_hud "a click on the game-over screen"
     e2e_expect_lines "$E2E_GAME_OVER_LINE" 1 "a click on the game-over screen"
@@ -60,9 +55,14 @@ else
 fi
 
 play_until_game_over 2
-# Left alone for some 25 s of game time, the game-over screen has given way to the title: one
+# Some 1 s into the game-over screen: its orange text, no score and shields lines.
+sleep 0.2
+e2e_expect_no_hud "the game-over screen"
+e2e_expect_orange 100 "the game-over screen"
+e2e_pass "the game-over screen shows its orange text and no HUD"
+# Left alone for some 20 s of game time, the game-over screen has given way to the title: one
 # click starts a game at once.
-sleep 2.5
+sleep 4
 e2e_click 50 50
 e2e_wait_hud 10
 e2e_pass "left alone, the game-over screen returns to the title by itself (a click then starts a game)"

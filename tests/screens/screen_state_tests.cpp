@@ -194,8 +194,8 @@ TEST_F(ScreenStateTest, TwoHidesInARowThenAShowResumeThePlayScreen)
     EXPECT_EQ(CurrentScreen(), &PlayScreen);
 }
 
-// An unexpected visibility value ends the process with status 0 after the message, leaving the
-// current screen first as every way out does.
+// An unexpected visibility value ends the process with status 0 right after the message: the play
+// screen is not left, so no frame-rate line follows it.
 TEST_F(ScreenStateTest, AnUnexpectedVisibilityStateEndsTheProcess)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -215,7 +215,7 @@ TEST_F(ScreenStateTest, AnUnexpectedVisibilityStateEndsTheProcess)
             PlayScreen.idle();
             GlutVisible(-1);
         },
-        testing::ExitedWithCode(0), "^Should not get to default case in GlutVisible\\(\\)\n0 frames per second\n$");
+        testing::ExitedWithCode(0), "^Should not get to default case in GlutVisible\\(\\)\n$");
 }
 
 }  // namespace

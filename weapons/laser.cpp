@@ -48,6 +48,19 @@ int RowFromY(float y, int below, int high)
     return static_cast<int>(y);
 }
 
+// The nearest-hit rule: a candidate point becomes the beam's end only when its y is strictly smaller,
+// so on a tie the candidate tried earlier stays. Returns whether it did.
+bool TakeIfNearer(const float* point)
+{
+    if (!(point[1] < world.shotPoint[1])) {
+        return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        world.shotPoint[i] = point[i];
+    }
+    return true;
+}
+
 void ShotDirection(float* direction)
 {
     // A zero window size would make the aspect ratio infinite; treat it as one pixel.
@@ -106,10 +119,8 @@ int ClipShotToPlane(const float* direction, const float* normal, float d)
 {
     float point[3];
     const int hit = IntersectRayPlane(ShipPosition(), direction, normal, d, point);
-    if (hit != 0 && point[1] < world.shotPoint[1]) {
-        for (int i = 0; i < 3; ++i) {
-            world.shotPoint[i] = point[i];
-        }
+    if (hit != 0) {
+        TakeIfNearer(point);
     }
     return hit;
 }
@@ -132,10 +143,8 @@ void ScanWallGuns(int endRow, const float* direction, const float* normal, float
             }
             const float center[3] = {world.gunSlots[s].x, static_cast<float>(row + 0.5), world.gunSlots[s].z};
             float entry[3];
-            if (IntersectRaySphere(ship, direction, center, kGunRadiusSquared, entry) != 0 &&
-                entry[1] < world.shotPoint[1]) {
+            if (IntersectRaySphere(ship, direction, center, kGunRadiusSquared, entry) != 0 && TakeIfNearer(entry)) {
                 for (int i = 0; i < 3; ++i) {
-                    world.shotPoint[i] = entry[i];
                     hitCenter[i] = center[i];
                 }
                 gunHit->row = row;
@@ -163,11 +172,8 @@ void ResolveLaserShot()
     for (const Explosion& explosion : world.explosions) {
         if (explosion.life > 0.0f) {
             float entry[3];
-            if (IntersectRaySphere(ship, direction, explosion.center, kExplosionRadiusSquared, entry) != 0 &&
-                entry[1] < world.shotPoint[1]) {
-                for (int i = 0; i < 3; ++i) {
-                    world.shotPoint[i] = entry[i];
-                }
+            if (IntersectRaySphere(ship, direction, explosion.center, kExplosionRadiusSquared, entry) != 0) {
+                TakeIfNearer(entry);
             }
         }
     }
@@ -202,10 +208,7 @@ void ResolveLaserShot()
         }
         float entry[3];
         if (IntersectRaySphere(ship, direction, missile.position, kMissileRadiusSquared, entry) != 0 &&
-            entry[1] < world.shotPoint[1]) {
-            for (int k = 0; k < 3; ++k) {
-                world.shotPoint[k] = entry[k];
-            }
+            TakeIfNearer(entry)) {
             missileHit = i;
             gunHit.row = -1;  // a missile in front of a gun saves the gun
         }

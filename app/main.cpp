@@ -1,19 +1,60 @@
-// Process entry: the window, the window-level callbacks and GLUT's main loop.
+// Process entry: our options, the window, the window-level callbacks and GLUT's main loop.
 #include <GL/freeglut.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "app/gl_error.h"
 #include "app/globals.h"
+#include "app/options.h"
 #include "app/screen_state.h"
 #include "app/startup.h"
 #include "app/window.h"
+#include "platform/display.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr int kNoDisplay = 1;
+
+int FailUsage(const std::string& error)
+{
+    std::fprintf(stderr, "vektrel: %s\n%s\n", error.c_str(), kUsageHint);
+    return kUsageError;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
     nearPlane = ComputeNearPlane();
     // The frame-rate and game-over lines reach a pipe or a log as they are printed, not at exit.
     std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+
+    // Ours first, with no display needed; GLUT is handed what is left.
+    const OptionsParse parsed = ParseGameOptions(argc, argv);
+    switch (parsed.action) {
+    case OptionsAction::ShowHelp:
+        std::fputs(UsageText(), stdout);
+        return 0;
+    case OptionsAction::ShowVersion:
+        std::fputs(VersionText(), stdout);
+        return 0;
+    case OptionsAction::Fail:
+        return FailUsage(parsed.error);
+    case OptionsAction::Run:
+        break;
+    }
+    // GLUT would end the process with a message of its own for these; ours says what to do.
+    if (argc > 1 && (std::strcmp(argv[argc - 1], "-display") == 0 || std::strcmp(argv[argc - 1], "-geometry") == 0)) {
+        return FailUsage(std::string("option '") + argv[argc - 1] + "' requires an argument");
+    }
+    const std::string display = DisplayName(argc, argv);
+    if (!CanOpenDisplay(display)) {
+        std::fprintf(stderr, "vektrel: cannot open display '%s' (an X display is needed; is DISPLAY set?)\n",
+                     display.c_str());
+        return kNoDisplay;
+    }
 
     glutInit(&argc, argv);
     // The window manager's close button ends the main loop instead of the process, so the current
@@ -26,10 +67,10 @@ int main(int argc, char** argv)
     glutVisibilityFunc(GlutVisible);
     glutKeyboardFunc(GlutKeyboard);
     glutSpecialFunc(GlutSpecial);
-    glutFullScreen();
+    SetInitialWindowMode(parsed.options.window);
     CheckGLError("(GLUT window creation)");
 
-    InitializeGame();
+    InitializeGame(parsed.options);
     CheckGLError("Initialization");
 
     glutMainLoop();

@@ -18,6 +18,13 @@ bool GlutHasWindow()
     return glutGet(GLUT_INIT_STATE) != 0 && glutGetWindow() != 0;
 }
 
+// GLUT's idle callback while a screen is current: that screen's tick, with the shell's own work
+// for every tick around it.
+void ShellIdle()
+{
+    currentScreen->idle();
+}
+
 void InstallCallbacks(const Screen* screen)
 {
     if (!GlutHasWindow()) {
@@ -25,7 +32,7 @@ void InstallCallbacks(const Screen* screen)
     }
     if (screen != nullptr) {
         glutDisplayFunc(screen->display);
-        glutIdleFunc(screen->idle);
+        glutIdleFunc(ShellIdle);
         glutMouseFunc(screen->mouse);
         glutMotionFunc(screen->motion);
         glutPassiveMotionFunc(screen->motion);

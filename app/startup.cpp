@@ -22,7 +22,7 @@ void ShowGameOver()
 
 }  // namespace
 
-void InitializeGame()
+void InitializeGame(const GameOptions&)
 {
     InitializeGLDefaultState();
     CompileModelsToDisplayLists();  // also registers the lists' deletion at exit

@@ -70,6 +70,16 @@ void ToggleFullScreen()
     }
 }
 
+void SetInitialWindowMode(bool windowed)
+{
+    if (windowed) {
+        fullScreen = 0;
+    } else {
+        glutFullScreen();
+        fullScreen = 1;
+    }
+}
+
 int FullScreen()
 {
     return fullScreen;

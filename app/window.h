@@ -15,5 +15,9 @@ void GlutSpecial(int key, int x, int y);
 // Full screen to a window of the saved size, or back to full screen remembering the current size.
 void ToggleFullScreen();
 
+// Called once by the entry point after the window exists: full screen, or the 640 x 480 window
+// it was created with when windowed is set.
+void SetInitialWindowMode(bool windowed);
+
 // 1 while the window is (or has been asked to be) full screen; the game starts full screen.
 int FullScreen();

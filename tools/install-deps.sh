@@ -5,7 +5,8 @@ set -eu
 what=${1:-test}
 
 packages="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          freeglut3-dev libglu1-mesa-dev libgl1-mesa-dev libgl1-mesa-dri libxxf86vm-dev libxi-dev"
+          freeglut3-dev libglu1-mesa-dev libgl1-mesa-dev libgl1-mesa-dri libxxf86vm-dev libxi-dev
+          libx11-dev libsdl2-dev"
 case "$what" in
     build|run) ;;
     test) packages="$packages xvfb xdotool twm x11-utils x11-apps netpbm" ;;

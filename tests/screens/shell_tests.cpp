@@ -267,7 +267,7 @@ class StartUpTest : public ScreenTest {};
 
 TEST_F(StartUpTest, ShowsTheTitleAndAnEndedGameShowsTheGameOverScreen)
 {
-    InitializeGame();
+    InitializeGame(GameOptions{});
     EXPECT_EQ(CurrentScreen(), &TitleScreen);
     EXPECT_EQ(glIsEnabled(GL_BLEND), GL_TRUE);
 

@@ -239,6 +239,10 @@ OptionsParse ParseOptions(int argc, const char* const* argv)
             result.options.help = true;
             return result;
         }
+        if (argument == "--version") {
+            result.options.version = true;
+            return result;
+        }
         if (argument == "--demo") {
             result.options.demo = true;
             continue;
@@ -267,6 +271,7 @@ OptionsParse ParseOptions(int argc, const char* const* argv)
 const char* UsageText()
 {
     return "usage: vektrel-sim [--seed S] [--level L] [--demo] [--window WxH] [--script FILE]\n"
+           "       vektrel-sim --help | --version\n"
            "Runs the game world without a window and prints one JSON state line per step.\n"
            "  --seed S       seed of the game's random generator, 0..4294967295 (default 1)\n"
            "  --level L      level to start at, 1 to 10000 (default 1)\n"
@@ -274,6 +279,7 @@ const char* UsageText()
            "  --window WxH   window size the laser's aim is measured in (default 640x480)\n"
            "  --script FILE  script to run; '-' or none reads standard input\n"
            "  --help         print this text\n"
+           "  --version      print the version\n"
            "Script, one command a line (blank lines and lines starting with # are skipped):\n"
            "  aim X Y        set the aim, each in [0, 1] (0.5 0.5 is the centre)\n"
            "  fire           press the fire button\n"

@@ -26,6 +26,10 @@ int main(int argc, char** argv)
         std::fputs(UsageText(), stdout);
         return 0;
     }
+    if (parsed.options.version) {
+        std::fputs("vektrel-sim " VEKTREL_VERSION "\n", stdout);
+        return 0;
+    }
     std::string text;
     if (const std::string error = ReadScript(parsed.options.scriptPath, text); !error.empty()) {
         return Fail(error);

@@ -16,6 +16,7 @@ struct SimOptions {
     std::int32_t windowHeight = 480;
     std::string scriptPath = "-";     // "-" reads the script from standard input
     bool help = false;                // --help: print the usage and do nothing else
+    bool version = false;             // --version: print the version and do nothing else
 };
 
 // An error is one line of text without the trailing newline; empty means none.

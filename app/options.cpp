@@ -1,0 +1,159 @@
+// The game's own command-line options: GNU-style long options, the rest left to GLUT.
+#include "app/options.h"
+
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+// GLUT's X options that take the next argument as their value.
+bool GlutOptionTakesValue(std::string_view argument)
+{
+    return argument == "-display" || argument == "-geometry";
+}
+
+// Shown in a message: printable ASCII as it is, anything else as '?', long text cut short.
+std::string Quote(std::string_view text)
+{
+    constexpr std::size_t kMaxShown = 40;
+    std::string quoted = "'";
+    for (std::size_t i = 0; i < text.size() && i < kMaxShown; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        quoted += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
+    }
+    if (text.size() > kMaxShown) {
+        quoted += "...";
+    }
+    return quoted + "'";
+}
+
+// A whole number from 0 to kMaxFpsLimit, digits only.
+bool ParseFrameCap(std::string_view text, int& value)
+{
+    if (text.empty() || text.size() > 4) {
+        return false;
+    }
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && stop == end && text[0] != '-' && text[0] != '+' && value >= 0 &&
+           value <= kMaxFpsLimit;
+}
+
+// Applies one long option; argv[i] is the option, and i moves past a value taken from the next
+// argument. Returns false with the error set when the option is unknown or its value is bad.
+bool ApplyOption(int argc, char** argv, int& i, OptionsParse& result)
+{
+    std::string_view argument = argv[i];
+    std::string_view value;
+    bool hasValue = false;
+    if (const std::size_t equals = argument.find('='); equals != std::string_view::npos) {
+        value = argument.substr(equals + 1);
+        argument = argument.substr(0, equals);
+        hasValue = true;
+    }
+
+    struct Flag {
+        std::string_view name;
+        bool GameOptions::*field;
+    };
+    static constexpr Flag kFlags[] = {
+        {"--window", &GameOptions::window},
+        {"--mute", &GameOptions::mute},
+        {"--reduce-flashing", &GameOptions::reduceFlashing},
+    };
+    for (const Flag& flag : kFlags) {
+        if (argument == flag.name) {
+            if (hasValue) {
+                result.error = "option '" + std::string(argument) + "' doesn't allow an argument";
+                return false;
+            }
+            result.options.*flag.field = true;
+            return true;
+        }
+    }
+    if (argument == "--help" || argument == "--version") {
+        if (hasValue) {
+            result.error = "option '" + std::string(argument) + "' doesn't allow an argument";
+            return false;
+        }
+        // The first of the two on the line wins; a later error no longer matters.
+        if (result.action == OptionsAction::Run) {
+            result.action = argument == "--help" ? OptionsAction::ShowHelp : OptionsAction::ShowVersion;
+        }
+        return true;
+    }
+    if (argument == "--max-fps") {
+        if (!hasValue) {
+            if (i + 1 >= argc) {
+                result.error = "option '--max-fps' requires an argument";
+                return false;
+            }
+            value = argv[++i];
+        }
+        if (!ParseFrameCap(value, result.options.maxFps)) {
+            result.error = "invalid frame cap " + Quote(value) + " for '--max-fps' (a whole number from 0 to " +
+                           std::to_string(kMaxFpsLimit) + ")";
+            return false;
+        }
+        return true;
+    }
+    result.error = "unrecognized option " + Quote(argv[i]);
+    return false;
+}
+
+}  // namespace
+
+OptionsParse ParseGameOptions(int& argc, char** argv)
+{
+    OptionsParse result;
+    int kept = 1;  // argv[0] stays
+    bool ours = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (ours && argument == "--") {
+            ours = false;  // everything after a lone "--" goes to GLUT untouched
+            continue;
+        }
+        if (ours && argument.size() > 2 && argument.substr(0, 2) == "--") {
+            if (!ApplyOption(argc, argv, i, result) && result.action == OptionsAction::Run) {
+                result.action = OptionsAction::Fail;
+                return result;
+            }
+            continue;
+        }
+        argv[kept++] = argv[i];
+        if (GlutOptionTakesValue(argument) && i + 1 < argc) {
+            argv[kept++] = argv[++i];
+        }
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+    return result;
+}
+
+const char* UsageText()
+{
+    return "Usage: vektrel [OPTION]... [X OPTION]...\n"
+           "Fly down the trench, shoot the guns and missiles, and mind the barriers.\n"
+           "\n"
+           "  --window             start in a 640 x 480 window instead of full screen\n"
+           "  --mute               start with the sound off (M turns it on and off)\n"
+           "  --reduce-flashing    show a hit as a soft tint that fades, not as flashes\n"
+           "  --max-fps N          draw at most N frames per second (0, the default: no cap)\n"
+           "  --help               print this help and exit\n"
+           "  --version            print the version and exit\n"
+           "\n"
+           "The X options of GLUT are passed on to it, for example -display DISPLAY,\n"
+           "-geometry WxH+X+Y, -iconic, -direct, -indirect, -sync, -gldebug.\n"
+           "\n"
+           "Controls: the mouse or a gamepad's left stick or d-pad aims and steers; any mouse\n"
+           "button or the gamepad's south button fires, starts a game and leaves the game-over\n"
+           "screen; Space, Pause or the gamepad's Start pauses play; M mutes; F1 or F4 toggles\n"
+           "full screen; P minimises; Esc or Q quits.\n";
+}
+
+const char* VersionText()
+{
+    return "vektrel " VEKTREL_VERSION "\n";
+}

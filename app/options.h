@@ -1,0 +1,42 @@
+// The game's own command-line options, read before GLUT sees the command line.
+// Written once by the entry point; the other modules are handed the values they need.
+#pragma once
+
+#include <string>
+
+struct GameOptions {
+    bool window = false;          // --window: start in the 640 x 480 window, not full screen
+    bool mute = false;            // --mute: start with the sound off
+    bool reduceFlashing = false;  // --reduce-flashing: a soft fading tint for the hit flash
+    int maxFps = 0;               // --max-fps N: frames per second at most; 0 means no cap
+};
+
+enum class OptionsAction {
+    Run,        // start the game with the options and what is left of the command line
+    ShowHelp,   // print UsageText on standard output, status 0
+    ShowVersion,  // print VersionText on standard output, status 0
+    Fail,       // print the error and the hint on standard error, status 2
+};
+
+struct OptionsParse {
+    OptionsAction action = OptionsAction::Run;
+    GameOptions options;
+    std::string error;  // one line, without its newline, when the action is Fail
+};
+
+// The highest frame cap --max-fps takes.
+constexpr int kMaxFpsLimit = 1000;
+
+// Reads our options (every argument starting with "--", up to a lone "--") and takes them out of
+// argv, so that GLUT is handed only its own X options. argv[argc] stays a null pointer. A value
+// that follows one of GLUT's options that take one (-display, -geometry) is never read as ours.
+OptionsParse ParseGameOptions(int& argc, char** argv);
+
+// The usage text for --help, ending in a newline.
+const char* UsageText();
+
+// "vektrel VERSION", ending in a newline.
+const char* VersionText();
+
+// The line after an error: where the usage is found.
+constexpr const char* kUsageHint = "Try 'vektrel --help' for more information.";

@@ -111,7 +111,7 @@ e2e_start_x() {
 }
 
 # e2e_start_game [TIMEWARP]: the game with stdout and stderr to files; with a factor, its monotonic
-# clock runs that many times faster.
+# clock runs that many times faster. E2E_GAME_ARGS, when set, are the game's command-line arguments.
 e2e_start_game() {
     local warp=${1:-}
     local preload=()
@@ -119,7 +119,8 @@ e2e_start_game() {
         [ -f "$E2E_TIMEWARP_LIB" ] || e2e_fail "no time-warp library at '$E2E_TIMEWARP_LIB'"
         preload=(LD_PRELOAD="$E2E_TIMEWARP_LIB" VEKTREL_TIMEWARP="$warp")
     fi
-    env LP_NUM_THREADS=2 "${preload[@]}" "$E2E_GAME" >"$E2E_OUT" 2>"$E2E_ERR" &
+    # shellcheck disable=SC2086
+    env LP_NUM_THREADS=2 "${preload[@]}" "$E2E_GAME" ${E2E_GAME_ARGS:-} >"$E2E_OUT" 2>"$E2E_ERR" &
     e2e_game_pid=$!
     e2e_game_status=""
     e2e_find_window

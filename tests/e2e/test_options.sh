@@ -1,0 +1,81 @@
+# The game's own command line: each case runs the real binary and checks its exit status, what it wrote
+# on each stream, and that nothing else was written; the same table runs with no display at all and with
+# an X server, where --help, --version and bad options must behave identically. A display that cannot
+# be opened gives one clear line and status 1; --window starts in the 640 x 480 window.
+# Usage: test_options.sh GAME TIMEWARP_LIBRARY
+source "$(dirname "$0")/lib.sh"
+e2e_init "$1" "$2"
+
+version=$(sed -n 's/^project(Vektrel VERSION \([0-9.]*\) .*/\1/p' "$E2E_HERE/../../CMakeLists.txt")
+[ -n "$version" ] || e2e_fail "no version in CMakeLists.txt"
+
+# case: ARGUMENTS | STATUS | STREAM the text is on | extended regex the whole text must match
+# (the other stream must stay empty).
+cases=(
+    "--help|0|out|Usage: vektrel \[OPTION\]\.\.\..*--window.*--mute.*--reduce-flashing.*--max-fps N.*--help.*--version.*-display DISPLAY.*"
+    "--version|0|out|vektrel $version"
+    "--help --bogus|0|out|Usage: vektrel .*"
+    "--version --help|0|out|vektrel $version"
+    "--bogus|2|err|vektrel: unrecognized option '--bogus' Try 'vektrel --help' for more information\."
+    "--window=1|2|err|vektrel: option '--window' doesn't allow an argument Try 'vektrel --help' for more information\."
+    "--max-fps|2|err|vektrel: option '--max-fps' requires an argument Try 'vektrel --help' for more information\."
+    "--max-fps -5|2|err|vektrel: invalid frame cap '-5' for '--max-fps' \(a whole number from 0 to 1000\) Try .*"
+    "--max-fps=1001|2|err|vektrel: invalid frame cap '1001' for '--max-fps' .*"
+    "--max-fps 6x|2|err|vektrel: invalid frame cap '6x' for '--max-fps' .*"
+    "--mute --bogus|2|err|vektrel: unrecognized option '--bogus' Try .*"
+    "-display|2|err|vektrel: option '-display' requires an argument Try .*"
+)
+
+# run_case DISPLAY_VALUE CASE: runs the case with DISPLAY set to the value ('-' for unset).
+run_case() {
+    local display=$1 spec=$2 args status stream pattern out err got text other
+    IFS='|' read -r args status stream pattern <<<"$spec"
+    out=$e2e_tmp/case.out
+    err=$e2e_tmp/case.err
+    # shellcheck disable=SC2086
+    if [ "$display" = - ]; then
+        env -u DISPLAY "$E2E_GAME" $args >"$out" 2>"$err" </dev/null
+    else
+        env DISPLAY="$display" "$E2E_GAME" $args >"$out" 2>"$err" </dev/null
+    fi
+    got=$?
+    [ "$got" = "$status" ] || e2e_fail "'$args' (DISPLAY $display): status $got, expected $status"
+    if [ "$stream" = out ]; then text=$(tr '\n' ' ' <"$out"); other=$err; else text=$(tr '\n' ' ' <"$err"); other=$out; fi
+    text=${text% }
+    [[ "$text" =~ ^${pattern}$ ]] || e2e_fail "'$args' (DISPLAY $display): std$stream is '$text'"
+    [ ! -s "$other" ] || e2e_fail "'$args' (DISPLAY $display): the other stream holds '$(head -c 200 "$other")'"
+}
+
+for spec in "${cases[@]}"; do
+    run_case - "$spec"
+done
+e2e_pass "${#cases[@]} option cases behave as the table says with no display at all"
+
+# A display that is not there: one line naming it, status 1, nothing else; the same with no DISPLAY.
+for display in - ":87" "nosuchhost.invalid:0"; do
+    shown=$display
+    [ "$display" = - ] && shown=""
+    run_case "$display" " |1|err|vektrel: cannot open display '${shown//./\\.}' \(an X display is needed; is DISPLAY set\?\)"
+done
+run_case ":87" "--mute -display :88|1|err|vektrel: cannot open display ':88' .*"
+e2e_pass "a display that cannot be opened gives one line naming it and status 1"
+
+e2e_start_x 800x600
+for spec in "${cases[@]}"; do
+    run_case "$DISPLAY" "$spec"
+done
+e2e_pass "the same cases with a display give the same streams and statuses"
+
+# --window: the 640 x 480 window at start, and F1 then goes to full screen.
+E2E_GAME_ARGS="--window --mute"
+e2e_start_game
+e2e_wait_geometry 640 480 - - 10
+sleep 1
+e2e_geometry
+[ "$WIN_W" = 640 ] && [ "$WIN_H" = 480 ] || e2e_fail "--window: the window became ${WIN_W}x${WIN_H}"
+e2e_key F1
+e2e_wait_full_screen 10
+e2e_key Escape
+e2e_wait_exit 10
+e2e_expect_clean_exit "--window"
+e2e_pass "--window starts in a 640x480 window and F1 then gives full screen"

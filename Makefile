@@ -1,9 +1,10 @@
 # One-command entry points. Each installs what is missing first, then configures and builds.
 BUILD ?= build
 RELEASE ?= build-release
+PACKAGE ?= build-package
 JOBS ?= $(shell nproc)
 
-.PHONY: test run bench screenshots sanitize build clean
+.PHONY: test run bench screenshots sanitize build package icons clean
 
 test:
 	bash tools/install-deps.sh test
@@ -43,5 +44,15 @@ sanitize:
 	cmake --build build-sanitize -j $(JOBS)
 	cd build-sanitize && ctest --output-on-failure -j 4
 
+# The Debian package, from a release build of its own: $(PACKAGE)/vektrel_VERSION-1_ARCH.deb.
+package:
+	bash tools/install-deps.sh package
+	JOBS=$(JOBS) bash tools/make-package.sh $(PACKAGE)
+
+# Redraws the icons under packaging/icons; the results are committed.
+icons:
+	bash tools/install-deps.sh icons
+	bash tools/make-icons.sh
+
 clean:
-	rm -rf $(BUILD) $(RELEASE) build-sanitize
+	rm -rf $(BUILD) $(RELEASE) $(PACKAGE) build-sanitize

@@ -4,7 +4,7 @@ RELEASE ?= build-release
 PACKAGE ?= build-package
 JOBS ?= $(shell nproc)
 
-.PHONY: test run bench screenshots sanitize build package icons clean
+.PHONY: test run bench screenshots sanitize build package package-check icons clean
 
 test:
 	bash tools/install-deps.sh test
@@ -48,6 +48,11 @@ sanitize:
 package:
 	bash tools/install-deps.sh package
 	JOBS=$(JOBS) bash tools/make-package.sh $(PACKAGE)
+
+# The package on a fresh Debian 12 root made by debootstrap: install, start, remove (root, about 40 s).
+package-check: package
+	bash tools/install-deps.sh clean-system
+	bash tests/package/test_clean_system.sh $(CURDIR) $$(ls $(PACKAGE)/vektrel_*.deb)
 
 # Redraws the icons under packaging/icons; the results are committed.
 icons:

@@ -1,9 +1,10 @@
 # One-command entry points. Each installs what is missing first, then configures and builds.
 BUILD ?= build
 RELEASE ?= build-release
+PACKAGE ?= build-package
 JOBS ?= $(shell nproc)
 
-.PHONY: test run bench screenshots sanitize build clean
+.PHONY: test run bench screenshots sanitize build package package-check icons clean
 
 test:
 	bash tools/install-deps.sh test
@@ -43,5 +44,20 @@ sanitize:
 	cmake --build build-sanitize -j $(JOBS)
 	cd build-sanitize && ctest --output-on-failure -j 4
 
+# The Debian package, from a release build of its own: $(PACKAGE)/vektrel_VERSION-1_ARCH.deb.
+package:
+	bash tools/install-deps.sh package
+	JOBS=$(JOBS) bash tools/make-package.sh $(PACKAGE)
+
+# The package on a fresh Debian 12 root made by debootstrap: install, start, remove (root, about 40 s).
+package-check: package
+	bash tools/install-deps.sh clean-system
+	bash tests/package/test_clean_system.sh $(CURDIR) $$(ls $(PACKAGE)/vektrel_*.deb)
+
+# Redraws the icons under packaging/icons; the results are committed.
+icons:
+	bash tools/install-deps.sh icons
+	bash tools/make-icons.sh
+
 clean:
-	rm -rf $(BUILD) $(RELEASE) build-sanitize
+	rm -rf $(BUILD) $(RELEASE) $(PACKAGE) build-sanitize

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and running the game need, when any is
-# missing. Runs apt-get as root, or through sudo otherwise. Usage: install-deps.sh [build|test|run|shots]
+# missing. Runs apt-get as root, or through sudo otherwise. Usage: install-deps.sh [build|test|run|shots|package|clean-system|icons]
 set -eu
 what=${1:-test}
 
@@ -9,8 +9,15 @@ packages="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libx11-dev libsdl2-dev"
 case "$what" in
     build|run) ;;
-    test) packages="$packages xvfb xdotool twm x11-utils x11-apps netpbm" ;;
+    # The validators of the installed files and the package, and dpkg-shlibdeps for cpack.
+    test) packages="$packages xvfb xdotool twm x11-utils x11-apps netpbm
+                    desktop-file-utils appstream groff-base man-db lintian dpkg-dev" ;;
     shots) packages="$packages xvfb xdotool twm x11-utils x11-apps netpbm" ;;
+    package) packages="$packages dpkg-dev" ;;
+    # The package's check on a clean Debian root (tests/package/test_clean_system.sh).
+    clean-system) packages="$packages dpkg-dev debootstrap xvfb x11-utils x11-apps netpbm" ;;
+    # Draws the icons; only tools/make-icons.sh needs it, never the build.
+    icons) packages="librsvg2-bin" ;;
     *) echo "install-deps: unknown set '$what'" >&2; exit 2 ;;
 esac
 

@@ -25,6 +25,7 @@ constexpr int kBufferFrames = 512;
 constexpr int kChannels = 2;
 
 SDL_AudioDeviceID device = 0;   // 0 while there is no sound device
+bool audioStarted = false;      // SDL's audio subsystem is up (the device may still have failed)
 bool muted = false;             // the game thread's copy, read by PlayEventSound
 std::atomic<bool> audioMuted{false};  // the audio thread's copy
 SoundQueue queue;
@@ -80,7 +81,12 @@ void StopSound()
         SDL_CloseAudioDevice(device);
         device = 0;
     }
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // Only what was started is shut: quitting audio also lets go of SDL's events, which another
+    // part of the game may hold.
+    if (audioStarted) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        audioStarted = false;
+    }
 }
 
 // Opens the device; on failure returns false with the reason.
@@ -92,6 +98,7 @@ bool OpenDevice(std::string* reason)
         *reason = SDL_GetError();
         return false;
     }
+    audioStarted = true;
     SDL_AudioSpec wanted{};
     wanted.freq = kSampleRate;
     wanted.format = AUDIO_S16SYS;

@@ -25,7 +25,8 @@ struct EffectSamples {
     int count;
 };
 
-// Fills every effect's buffer; call once before any effect is played. Takes a few milliseconds.
+// Fills every effect's buffer; call once before any effect is played. Takes some 20-30 ms, so the
+// device runs it on its audio thread rather than during start-up.
 void SynthesizeEffects();
 
 // The effect's samples (zero until SynthesizeEffects has run).

@@ -5,12 +5,14 @@
 #include <ctime>
 
 #include "app/gl_state.h"
+#include "audio/device.h"
 #include "app/screen_state.h"
 #include "render/models.h"
 #include "screens/game_over.h"
 #include "screens/title.h"
 #include "weapons/random.h"
 #include "world/game_over_request.h"
+#include "world/world_events.h"
 
 namespace {
 
@@ -22,12 +24,14 @@ void ShowGameOver()
 
 }  // namespace
 
-void InitializeGame(const GameOptions&)
+void InitializeGame(const GameOptions& options)
 {
     InitializeGLDefaultState();
     CompileModelsToDisplayLists();  // also registers the lists' deletion at exit
     // Seeded after the models: the missile colours come from the generator's unseeded state.
     SeedRandom(static_cast<std::uint32_t>(std::time(nullptr)));
     SetGameOverHandler(ShowGameOver);
+    StartSound(options.mute);  // under a millisecond; silent with one line on stderr if it fails
+    SetWorldEventHandler(PlayEventSound);
     SetScreen(&TitleScreen);  // a display callback exists before the main loop starts
 }

@@ -9,6 +9,7 @@
 
 #include "app/globals.h"
 #include "app/screen_state.h"
+#include "audio/device.h"
 
 namespace {
 
@@ -44,6 +45,10 @@ void GlutKeyboard(unsigned char key, int, int)
     case 'P':
     case 'p':
         glutIconifyWindow();  // the hide report then pauses the screen
+        break;
+    case 'M':
+    case 'm':
+        ToggleMute();
         break;
     default:
         break;

@@ -6,7 +6,8 @@
 // A zero width or height is recorded as 1, so no reader of the size ever divides by zero.
 void GlutReshape(int width, int height);
 
-// GLUT keyboard callback: Esc, Q and q leave the current screen and quit; P and p minimise.
+// GLUT keyboard callback: Esc, Q and q leave the current screen and quit; P and p minimise;
+// M and m toggle the sound.
 void GlutKeyboard(unsigned char key, int x, int y);
 
 // GLUT special-key callback: F1 and F4 toggle full screen.

@@ -4,6 +4,7 @@
 
 #include "weapons/explosions.h"
 #include "weapons/geometry.h"
+#include "world/world_events.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ int CheckMissiles(float prevY)
         if (Dot3(gap, gap) < kMissileRadiusSquared) {
             SpawnExplosion(m, 0);
             missile.active = 0;
+            ReportWorldEvent(WorldEventKind::MissileDestroyed, m[0], m[1]);
             struck = 1;  // go on: every missile that touches explodes
         }
     }

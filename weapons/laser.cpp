@@ -9,6 +9,7 @@
 #include "weapons/explosions.h"
 #include "weapons/geometry.h"
 #include "world/world.h"
+#include "world/world_events.h"
 
 namespace {
 
@@ -109,6 +110,7 @@ void FireLaser()
         world.beamTimer = kBeamTime;
         world.shotAimX = world.aimX;
         world.shotAimY = world.aimY;
+        ReportWorldEvent(WorldEventKind::BeamFired, world.shipX, world.shipY);  // before what it hits
         ResolveLaserShot();
     } else {
         world.firePending = 1;
@@ -219,10 +221,12 @@ void ResolveLaserShot()
         SpawnExplosion(hitCenter, kind);
         world.gunRows[gunHit.row] = static_cast<GunRow>(world.gunRows[gunHit.row] & ~(1u << gunHit.slot));
         AddScore(kGunScore);
+        ReportWorldEvent(WorldEventKind::GunDestroyed, hitCenter[0], hitCenter[1]);
     } else if (missileHit >= 0) {
         Missile& missile = world.missiles[missileHit];
         SpawnExplosion(missile.position, 0);
         AddScore(kMissileScore);
         missile.active = 0;
+        ReportWorldEvent(WorldEventKind::MissileDestroyed, missile.position[0], missile.position[1]);
     }
 }

@@ -5,6 +5,7 @@
 
 #include "weapons/random.h"
 #include "world/world.h"
+#include "world/world_events.h"
 
 namespace {
 
@@ -113,6 +114,7 @@ void LaunchMissile(const float* position, const float* velocity)
             missile.spinAxis[axis] = static_cast<float>(2.0 * RandomUnit() - 1.0);
         }
         missile.spinAngle = static_cast<float>(RandomUnit() * 360.0);
+        ReportWorldEvent(WorldEventKind::MissileLaunched, position[0], position[1]);
         return;
     }
 }

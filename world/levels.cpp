@@ -7,6 +7,7 @@
 #include "weapons/random.h"
 #include "world/game_over_request.h"
 #include "world/world.h"
+#include "world/world_events.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ void NextLevel()
     world.message = world.textLine1;
     world.messageFade = 1.0f;
     world.shields += 1;
+    ReportWorldEvent(WorldEventKind::LevelUp, world.shipX, world.shipY);
 }
 
 void ShipHit()
@@ -30,9 +32,11 @@ void ShipHit()
     if (world.shields > 0) {
         world.shields -= 1;
         world.hitFlash = kHitFlashTime;
+        ReportWorldEvent(WorldEventKind::ShieldLost, world.shipX, world.shipY);
     } else if (world.demo != 0) {
         StartGame(RandomInt(9) + 1);  // the attract demo plays on at a level from 1 to 9
     } else {
+        ReportWorldEvent(WorldEventKind::GameOver, world.shipX, world.shipY);  // before the screen changes
         RequestGameOver();  // the World stays as it was: the game-over screen reads level and score
     }
 }

@@ -1,0 +1,160 @@
+// The SDL audio device and the handoff to its thread. Owns the device, the mute flag and the queue;
+// the game's thread writes them, the audio callback reads the queue and the flag.
+#include "audio/device.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "audio/event_sounds.h"
+#include "audio/mixer.h"
+#include "audio/sound_queue.h"
+#include "audio/synth.h"
+
+namespace {
+
+// 512 frames at 48 kHz: the callback runs every 10.7 ms, so a sound starts within one buffer.
+constexpr int kBufferFrames = 512;
+constexpr int kChannels = 2;
+
+SDL_AudioDeviceID device = 0;   // 0 while there is no sound device
+bool audioStarted = false;      // SDL's audio subsystem is up (the device may still have failed)
+bool muted = false;             // the game thread's copy, read by PlayEventSound
+std::atomic<bool> audioMuted{false};  // the audio thread's copy
+SoundQueue queue;
+bool effectsReady = false;      // audio thread only: the first callback synthesizes the effects
+
+// The audio thread's work for one buffer: start the sounds asked for, then mix.
+void FillAudio(void*, Uint8* stream, int length)
+{
+    if (!effectsReady) {
+        // On the audio thread, so that start-up does not wait the ~30 ms of synthesis; the title
+        // screen is silent, so nothing is missed.
+        SynthesizeEffects();
+        effectsReady = true;
+    }
+    SetMixerMuted(audioMuted.load(std::memory_order_acquire));
+    SoundRequest request;
+    while (queue.Pop(&request)) {
+        StartVoice(EffectSound(request.effect), request.gain, request.pan);
+    }
+    MixFrames(reinterpret_cast<std::int16_t*>(stream), length / static_cast<int>(kChannels * sizeof(std::int16_t)));
+}
+
+// Without a sound card the ALSA library, and SDL's own log, write several lines of their own on
+// standard error while the device is opened; they are kept off it so that at most our one line shows.
+int QuietStderr()
+{
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY);
+    if (saved >= 0 && null >= 0) {
+        dup2(null, STDERR_FILENO);
+    }
+    if (null >= 0) {
+        close(null);
+    }
+    return saved;
+}
+
+void RestoreStderr(int saved)
+{
+    std::fflush(stderr);
+    if (saved >= 0) {
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+    }
+}
+
+// At exit, after the last callback of the game: the device's thread is stopped and joined before
+// the process ends, and only audio is shut (another part of the game may still use SDL).
+void StopSound()
+{
+    if (device != 0) {
+        SDL_CloseAudioDevice(device);
+        device = 0;
+    }
+    // Only what was started is shut: quitting audio also lets go of SDL's events, which another
+    // part of the game may hold.
+    if (audioStarted) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        audioStarted = false;
+    }
+}
+
+// Opens the device; on failure returns false with the reason.
+bool OpenDevice(std::string* reason)
+{
+    // SIGINT and SIGTERM keep their default actions.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        *reason = SDL_GetError();
+        return false;
+    }
+    audioStarted = true;
+    SDL_AudioSpec wanted{};
+    wanted.freq = kSampleRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = kChannels;
+    wanted.samples = kBufferFrames;
+    wanted.callback = FillAudio;
+    // No changes allowed: SDL converts if the hardware differs, and the callback always gets
+    // 512 frames of 16-bit stereo at 48 kHz.
+    device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    if (device == 0) {
+        *reason = SDL_GetError();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void StartSound(bool startMuted)
+{
+    muted = startMuted;
+    audioMuted.store(startMuted, std::memory_order_release);
+    ResetMixer();
+
+    const int saved = QuietStderr();
+    std::string reason;
+    const bool opened = OpenDevice(&reason);
+    RestoreStderr(saved);
+    // Registered either way: a failed start still leaves the subsystem up (shutting it now would
+    // wait on SDL's device-watching thread and slow the start), and it is shut at exit.
+    std::atexit(StopSound);
+    if (!opened) {
+        std::fprintf(stderr, "vektrel: sound off: %s\n", reason.empty() ? "no audio device" : reason.c_str());
+        return;
+    }
+    SDL_PauseAudioDevice(device, 0);
+}
+
+void ToggleMute()
+{
+    muted = !muted;
+    audioMuted.store(muted, std::memory_order_release);
+}
+
+bool SoundMuted()
+{
+    return muted;
+}
+
+void PlayEventSound(const WorldEvent& event)
+{
+    if (device == 0 || muted) {
+        return;
+    }
+    SoundRequest request;
+    if (SoundForEvent(event, &request)) {
+        queue.Push(request);  // a full queue drops the sound; the game never waits on the audio thread
+    }
+}

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "app/gl_state.h"
+#include "app/input.h"
 #include "app/screen_state.h"
 #include "render/models.h"
 #include "screens/game_over.h"
@@ -29,5 +30,6 @@ void InitializeGame(const GameOptions&)
     // Seeded after the models: the missile colours come from the generator's unseeded state.
     SeedRandom(static_cast<std::uint32_t>(std::time(nullptr)));
     SetGameOverHandler(ShowGameOver);
+    StartInput();  // the gamepad, and the Pause key on this window
     SetScreen(&TitleScreen);  // a display callback exists before the main loop starts
 }

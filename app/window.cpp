@@ -9,6 +9,7 @@
 
 #include "app/globals.h"
 #include "app/screen_state.h"
+#include "screens/play.h"
 
 namespace {
 
@@ -43,7 +44,18 @@ void GlutKeyboard(unsigned char key, int, int)
         std::exit(0);
     case 'P':
     case 'p':
-        glutIconifyWindow();  // the hide report then pauses the screen
+        MinimiseWindow();  // pauses the screen at once; the window manager may or may not minimise
+        return;
+    default:
+        break;
+    }
+    // Any other key after P, in a window no window manager took away, brings the player back.
+    if (WakeFromMinimise()) {
+        return;
+    }
+    switch (key) {
+    case ' ':
+        TogglePlayPause();
         break;
     default:
         break;
@@ -52,6 +64,9 @@ void GlutKeyboard(unsigned char key, int, int)
 
 void GlutSpecial(int key, int, int)
 {
+    if (WakeFromMinimise()) {
+        return;  // a key after P in a window that never went away: only the way back
+    }
     if (key == GLUT_KEY_F1 || key == GLUT_KEY_F4) {
         ToggleFullScreen();
     }

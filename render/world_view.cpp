@@ -30,7 +30,8 @@ constexpr GLuint kMissileList = 4;
 
 constexpr float kHudScale = 0.00041666668f;      // 1/2400: font units to scene units at depth 1
 constexpr float kMessageScale = 0.0016666667f;   // 1/600
-constexpr float kCaptionZ = -0.1f;  // the caption's baseline: its capitals (0.2 high) span the view's middle
+constexpr float kCaptionScale = 0.00083333335f;  // 1/1200: "Paused" over some two fifths of a 4:3 view
+constexpr float kCaptionZ = -0.05f;  // the caption's baseline: its capitals (0.1 high) span the view's middle
 
 // The window's height for aspect ratios: a height of 0 (a window rolled up to nothing) counts as 1.
 float AspectHeight()
@@ -261,9 +262,9 @@ void DrawOverlay(const char* caption)
     }
 
     if (caption != nullptr) {
-        glLineWidth(LineWidthFor(100));
+        glLineWidth(LineWidthFor(200));
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-        DrawCenteredText(caption, kMessageScale, 1.0f, kCaptionZ);
+        DrawCenteredText(caption, kCaptionScale, 1.0f, kCaptionZ);
     }
 
     glutSwapBuffers();

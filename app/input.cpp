@@ -32,7 +32,7 @@ void GamepadAimPixels(float x, float y, int width, int height, int& pixelX, int&
     pixelY = static_cast<int>(std::lround((0.5 - 0.5 * y) * height));
 }
 
-void PollInput()
+bool PollInput()
 {
     const GamepadPoll pad = PollGamepad();
     if (!pad.connected) {
@@ -59,4 +59,5 @@ void PollInput()
     for (int i = 0; i < toggles; ++i) {
         TogglePlayPause();
     }
+    return pad.southPresses + toggles > 0;
 }

@@ -8,8 +8,9 @@ void StartInput();
 // Reads the gamepad and the Pause key and acts on them: a changed stick or d-pad aim reaches the
 // current screen's motion callback as window pixels, a south-button press its mouse callback as a
 // left-button press there, and Start or Pause toggles the play screen's pause. Called from the
-// shell's loop: every idle tick, and every timer tick while the idle is held.
-void PollInput();
+// shell's loop: every idle tick, and every timer tick while the idle is held or while P's pause
+// waits. True when a button was pressed (south, Start or Pause), whether or not a screen took it.
+bool PollInput();
 
 // Where a gamepad direction (-1 .. 1 each way, y up) aims in a window of the given size, in the
 // window pixels GLUT gives the motion callback: the centre at rest, the edges at full travel.

@@ -22,6 +22,7 @@ int heldChain = 0;         // names the live chain of held-input timer ticks; th
 // P paused a screen that was showing, and no report has come yet of the window going away: where no
 // window manager minimises it, the next key or press brings that screen back.
 bool awaitingHide = false;
+int waitChain = 0;         // names the live chain of timer ticks that read the gamepad during that wait
 
 // After the main loop has returned (the window closed) GLUT is shut down and has no window to
 // register callbacks with; leaving the screen must still work then.
@@ -68,6 +69,19 @@ void InstallCallbacks(const Screen* screen)
         glutMouseFunc(nullptr);
         glutMotionFunc(nullptr);
         glutPassiveMotionFunc(nullptr);
+    }
+}
+
+// GLUT's timer tick while P's pause waits: a gamepad button, as a key or a press, brings the player back.
+void WaitTick(int chain)
+{
+    if (!awaitingHide || chain != waitChain) {
+        return;
+    }
+    if (PollInput()) {
+        WakeFromMinimise();
+    } else {
+        glutTimerFunc(kHeldPollMs, WaitTick, chain);
     }
 }
 
@@ -172,9 +186,11 @@ void MinimiseWindow()
     if (currentScreen != nullptr) {
         PauseScreen();  // at once: nothing runs on unseen, whatever the window manager does
         awaitingHide = true;
-    }
-    if (awaitingHide && GlutHasWindow()) {
-        glutMouseFunc(WakeMouse);
+        waitChain += 1;
+        if (GlutHasWindow()) {
+            glutMouseFunc(WakeMouse);
+            glutTimerFunc(kHeldPollMs, WaitTick, waitChain);
+        }
     }
     MinimiseGameWindow();
 }

@@ -30,8 +30,9 @@ void HoldIdle(bool held);
 void MinimiseWindow();
 
 // After P, while no report has come of the window going away (no window manager minimised it), a
-// key or a press brings the remembered screen back and has it drawn again; true when it did. A
-// hide or show report ends the wait.
+// key, a press or a gamepad button brings the remembered screen back and has it drawn again; true
+// when it did. A report of the window going away ends the wait; one of it showing does not (window
+// managers send one as they start to minimise).
 bool WakeFromMinimise();
 
 // The screen whose callbacks GLUT delivers now, or nullptr.

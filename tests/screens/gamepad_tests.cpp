@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/input.h"
+#include "app/window.h"
 #include "platform/gamepad.h"
 #include "screens/game_over.h"
 #include "screens/play.h"
@@ -26,7 +27,6 @@ protected:
     {
         ScreenTest::SetUp();
         StartGamepad();
-        StartPlayUnpaused();
         SetScreen(&TitleScreen);
         PlugIn();
     }
@@ -35,7 +35,6 @@ protected:
     {
         PullOut();
         ScreenTest::TearDown();
-        StartPlayUnpaused();
     }
 
     void PlugIn()
@@ -196,6 +195,21 @@ TEST_F(GamepadTest, StartPausesAndResumesEvenWithNoIdleCallback)
     Press(SDL_CONTROLLER_BUTTON_START);
     EXPECT_FALSE(PlayPaused());
     EXPECT_EQ(CurrentScreen(), &TitleScreen);
+}
+
+// After P with the window still up (this X server has no window manager), a button on the pad brings
+// the player back as a key or a press does; GLUT's loop alone reads the pad meanwhile.
+TEST_F(GamepadTest, AfterPTheSouthButtonBringsThePlayerBackWhereTheWindowStayedUp)
+{
+    StartPlaying();
+    PrintedBy([] { GlutKeyboard('p', 0, 0); });
+    ASSERT_EQ(CurrentScreen(), nullptr);
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
+    PumpGlutEvents(200);
+    EXPECT_EQ(CurrentScreen(), &PlayScreen);
+    EXPECT_FLOAT_EQ(world.beamTimer, 0.0f);  // the press only brought the game back
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 0);
+    PollInput();
 }
 
 TEST_F(GamepadTest, ControllersPluggedInAndPulledOutWhileTheGameRunsComeAndGoQuietly)

@@ -43,7 +43,6 @@ protected:
         world.demo = 0;
         StartGame(1);
         world.speed = kSlowSpeed;
-        StartPlayUnpaused();
         testclock::Set(1000);
         SetScreen(&PlayScreen);
     }
@@ -51,7 +50,6 @@ protected:
     void TearDown() override
     {
         ScreenTest::TearDown();
-        StartPlayUnpaused();
     }
 
     static void TickAt(std::uint32_t ms)

@@ -23,7 +23,7 @@ double playStartTime = 0.0;    // seconds; clock reading when the current runnin
 double playLastTime = 0.0;     // seconds; clock reading at the previous idle tick
 std::int32_t clockWraps = 0;   // wraps of the millisecond count seen in the current running stretch
 std::int32_t frameCount = 0;   // frames drawn while running since entering
-double pausedBefore = 0.0;     // seconds run in the stretches that ended in a pause since entering
+double runBeforePauses = 0.0;  // seconds run in the stretches that ended in a pause since entering
 bool paused = false;           // the player's pause; kept through a hide and show, off for a new game
 
 // Seconds the current running stretch has lasted up to its last idle tick.
@@ -45,7 +45,7 @@ void StartStretch()
 void PlayEnter()
 {
     frameCount = 0;
-    pausedBefore = 0.0;
+    runBeforePauses = 0.0;
     StartStretch();
     if (paused) {
         HoldIdle(true);
@@ -55,7 +55,7 @@ void PlayEnter()
 void PlayLeave()
 {
     // Only running time counts, each stretch up to its last idle tick, not to the pause or the leave.
-    const double total = pausedBefore + (paused ? 0.0 : StretchSeconds());
+    const double total = runBeforePauses + (paused ? 0.0 : StretchSeconds());
     if (total > 0.0) {
         std::printf("%g frames per second\n", static_cast<std::uint32_t>(frameCount) / total);
     }
@@ -127,7 +127,7 @@ void TogglePlayPause()
         return;
     }
     if (!paused) {
-        pausedBefore += StretchSeconds();
+        runBeforePauses += StretchSeconds();
         paused = true;
         HoldIdle(true);
     } else {

@@ -6,10 +6,23 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/input.h"
+#include "platform/x_window.h"
+
 namespace {
+
+// Milliseconds between two reads of the input while the idle is held: Start or Pause resumes
+// within a frame or two of a 60 Hz display, and the game wakes 25 times a second for it.
+constexpr unsigned int kHeldPollMs = 40;
 
 const Screen* currentScreen = nullptr;  // none until start-up enters the title screen
 const Screen* hiddenScreen = nullptr;   // the screen to restore when the window shows again
+bool idleHeld = false;     // the current screen asks for no frames (play paused); false after every switch
+int heldChain = 0;         // names the live chain of held-input timer ticks; the older ones end
+// P paused a screen that was showing, and no report has come yet of the window going away: where no
+// window manager minimises it, the next key or press brings that screen back.
+bool awaitingHide = false;
+int waitChain = 0;         // names the live chain of timer ticks that read the gamepad during that wait
 
 // After the main loop has returned (the window closed) GLUT is shut down and has no window to
 // register callbacks with; leaving the screen must still work then.
@@ -22,7 +35,20 @@ bool GlutHasWindow()
 // for every tick around it.
 void ShellIdle()
 {
+    PollInput();  // may start a game or pause one; the screen current afterwards ticks
     currentScreen->idle();
+}
+
+// GLUT's timer tick while the idle is held: the input that can resume is still read.
+void HeldTick(int chain)
+{
+    if (!idleHeld || chain != heldChain) {
+        return;  // resumed, or the screen switched, since this tick was set
+    }
+    PollInput();
+    if (idleHeld && chain == heldChain) {
+        glutTimerFunc(kHeldPollMs, HeldTick, chain);
+    }
 }
 
 void InstallCallbacks(const Screen* screen)
@@ -46,6 +72,50 @@ void InstallCallbacks(const Screen* screen)
     }
 }
 
+// GLUT's timer tick while P's pause waits: a gamepad button, as a key or a press, brings the player back.
+void WaitTick(int chain)
+{
+    if (!awaitingHide || chain != waitChain) {
+        return;
+    }
+    if (PollInput()) {
+        WakeFromMinimise();
+    } else {
+        glutTimerFunc(kHeldPollMs, WaitTick, chain);
+    }
+}
+
+// A hide: the current screen is remembered (none stays none, so a second hide in a row keeps the
+// screen the first one paused) and left.
+void PauseScreen()
+{
+    if (currentScreen != nullptr) {
+        hiddenScreen = currentScreen;
+    }
+    SetScreen(nullptr);
+}
+
+// The window's report of going away ends the wait after P: from then on only a show brings the
+// screen back.
+void EndWaitForHide()
+{
+    if (!awaitingHide) {
+        return;
+    }
+    awaitingHide = false;
+    if (currentScreen == nullptr && GlutHasWindow()) {
+        glutMouseFunc(nullptr);
+    }
+}
+
+// The mouse callback while P's pause waits: a press means the window never went away.
+void WakeMouse(int, int state, int, int)
+{
+    if (state == GLUT_DOWN) {
+        WakeFromMinimise();
+    }
+}
+
 }  // namespace
 
 void SetScreen(const Screen* screen)
@@ -57,6 +127,8 @@ void SetScreen(const Screen* screen)
         currentScreen->leave();  // currentScreen still names the old screen while it leaves
     }
     currentScreen = screen;
+    idleHeld = false;  // a screen that wants no frames holds the idle again in its enter
+    heldChain += 1;
     InstallCallbacks(screen);
     if (screen != nullptr) {
         screen->enter();
@@ -69,12 +141,15 @@ void GlutVisible(int state)
     case GLUT_NOT_VISIBLE:
         // A hide can be reported twice in a row (covered, then unmapped): the second report finds
         // no screen current and must not forget the one the first report paused.
-        if (currentScreen != nullptr) {
-            hiddenScreen = currentScreen;
-        }
-        SetScreen(nullptr);
+        EndWaitForHide();
+        PauseScreen();
         break;
     case GLUT_VISIBLE:
+        if (awaitingHide) {
+            // The window has not gone away yet (a window manager reports a show as it starts to
+            // minimise): only the hide, or a key or a press, ends the wait.
+            break;
+        }
         // A show is also reported after every full-screen toggle, while a screen is current:
         // restoring then would throw the player back to a stale screen.
         if (currentScreen == nullptr && hiddenScreen != nullptr) {
@@ -86,6 +161,51 @@ void GlutVisible(int state)
         std::printf("Should not get to default case in GlutVisible()\n");
         std::exit(0);
     }
+}
+
+void HoldIdle(bool held)
+{
+    if (currentScreen == nullptr || held == idleHeld) {
+        return;
+    }
+    idleHeld = held;
+    heldChain += 1;
+    if (!GlutHasWindow()) {
+        return;
+    }
+    if (held) {
+        glutIdleFunc(nullptr);  // GLUT then sleeps until an event or the timer
+        glutTimerFunc(kHeldPollMs, HeldTick, heldChain);
+    } else {
+        glutIdleFunc(ShellIdle);
+    }
+}
+
+void MinimiseWindow()
+{
+    if (currentScreen != nullptr) {
+        PauseScreen();  // at once: nothing runs on unseen, whatever the window manager does
+        awaitingHide = true;
+        waitChain += 1;
+        if (GlutHasWindow()) {
+            glutMouseFunc(WakeMouse);
+            glutTimerFunc(kHeldPollMs, WaitTick, waitChain);
+        }
+    }
+    MinimiseGameWindow();
+}
+
+bool WakeFromMinimise()
+{
+    if (!awaitingHide) {
+        return false;
+    }
+    EndWaitForHide();
+    SetScreen(hiddenScreen);
+    if (GlutHasWindow()) {
+        glutPostRedisplay();  // the picture drawn again, a paused one included
+    }
+    return true;
 }
 
 const Screen* CurrentScreen()

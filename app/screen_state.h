@@ -1,5 +1,6 @@
 // The screen state machine: which screen's callbacks GLUT delivers, and the pause while the window is hidden.
-// The current and the remembered screen are written only by SetScreen and GlutVisible.
+// The current and the remembered screen are written only by SetScreen, GlutVisible and the minimise
+// and wake functions.
 #pragma once
 
 // One screen: six callbacks, every slot filled (DoNothing where a screen has nothing to do).
@@ -18,6 +19,21 @@ void SetScreen(const Screen* screen);
 
 // GLUT visibility callback: a hide pauses the current screen, a show enters the remembered one again.
 void GlutVisible(int state);
+
+// While held, GLUT calls no idle callback for the current screen (it asks for no frames, as the
+// paused play screen does); a slow timer reads the input that can resume it instead. Every switch
+// of screens lets go of the hold; a screen that wants it again takes it in its enter.
+void HoldIdle(bool held);
+
+// P: asks the window manager to minimise the window, and pauses the current screen at once as a
+// hide report would, so that nothing runs on unseen whatever the window manager does.
+void MinimiseWindow();
+
+// After P, while no report has come of the window going away (no window manager minimised it), a
+// key, a press or a gamepad button brings the remembered screen back and has it drawn again; true
+// when it did. A report of the window going away ends the wait; one of it showing does not (window
+// managers send one as they start to minimise).
+bool WakeFromMinimise();
 
 // The screen whose callbacks GLUT delivers now, or nullptr.
 const Screen* CurrentScreen();

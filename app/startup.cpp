@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "app/gl_state.h"
+#include "app/input.h"
 #include "audio/device.h"
 #include "app/screen_state.h"
 #include "render/models.h"
@@ -33,5 +34,6 @@ void InitializeGame(const GameOptions& options)
     SetGameOverHandler(ShowGameOver);
     StartSound(options.mute);  // under a millisecond; silent with one line on stderr if it fails
     SetWorldEventHandler(PlayEventSound);
+    StartInput();  // the gamepad, and the Pause key on this window
     SetScreen(&TitleScreen);  // a display callback exists before the main loop starts
 }

@@ -10,6 +10,7 @@
 #include "app/globals.h"
 #include "app/screen_state.h"
 #include "audio/device.h"
+#include "screens/play.h"
 
 namespace {
 
@@ -44,19 +45,29 @@ void GlutKeyboard(unsigned char key, int, int)
         std::exit(0);
     case 'P':
     case 'p':
-        glutIconifyWindow();  // the hide report then pauses the screen
-        break;
+        MinimiseWindow();  // pauses the screen at once; the window manager may or may not minimise
+        return;
     case 'M':
     case 'm':
-        ToggleMute();
-        break;
+        ToggleMute();  // at any time, and without bringing a minimised game back
+        return;
     default:
         break;
+    }
+    // Any other key after P, in a window no window manager took away, brings the player back.
+    if (WakeFromMinimise()) {
+        return;
+    }
+    if (key == ' ') {
+        TogglePlayPause();
     }
 }
 
 void GlutSpecial(int key, int, int)
 {
+    if (WakeFromMinimise()) {
+        return;  // a key after P in a window that never went away: only the way back
+    }
     if (key == GLUT_KEY_F1 || key == GLUT_KEY_F4) {
         ToggleFullScreen();
     }

@@ -6,11 +6,13 @@
 // A zero width or height is recorded as 1, so no reader of the size ever divides by zero.
 void GlutReshape(int width, int height);
 
-// GLUT keyboard callback: Esc, Q and q leave the current screen and quit; P and p minimise;
-// M and m toggle the sound.
+// GLUT keyboard callback: Esc, Q and q leave the current screen and quit; P and p minimise (and
+// pause at once); M and m toggle the sound; Space pauses or resumes play. After P, in a window that
+// never went away, any other key only brings the player back.
 void GlutKeyboard(unsigned char key, int x, int y);
 
-// GLUT special-key callback: F1 and F4 toggle full screen.
+// GLUT special-key callback: F1 and F4 toggle full screen (after P, as any key, they first bring the
+// player back).
 void GlutSpecial(int key, int x, int y);
 
 // Full screen to a window of the saved size, or back to full screen remembering the current size.

@@ -30,6 +30,8 @@ constexpr GLuint kMissileList = 4;
 
 constexpr float kHudScale = 0.00041666668f;      // 1/2400: font units to scene units at depth 1
 constexpr float kMessageScale = 0.0016666667f;   // 1/600
+constexpr float kCaptionScale = 0.00083333335f;  // 1/1200: "Paused" over some two fifths of a 4:3 view
+constexpr float kCaptionZ = -0.05f;  // the caption's baseline: its capitals (0.1 high) span the view's middle
 
 // The window's height for aspect ratios: a height of 0 (a window rolled up to nothing) counts as 1.
 float AspectHeight()
@@ -220,8 +222,8 @@ void DrawTranslucentRows()
     }
 }
 
-// The flash, the score and shields lines and the message, flat in the plane y = 1 in front of the eye.
-void DrawOverlay()
+// The flash, the score and shields lines, the message and the caption, flat in front of the eye.
+void DrawOverlay(const char* caption)
 {
     glDisable(GL_DEPTH_TEST);
     glLoadIdentity();
@@ -259,13 +261,19 @@ void DrawOverlay()
         DrawCenteredText(world.message, kMessageScale, 1.25f - 0.25f * m, 0.2f);
     }
 
+    if (caption != nullptr) {
+        glLineWidth(LineWidthFor(200));
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        DrawCenteredText(caption, kCaptionScale, 1.0f, kCaptionZ);
+    }
+
     glutSwapBuffers();
     glEnable(GL_DEPTH_TEST);
 }
 
 }  // namespace
 
-void DrawWorld()
+void DrawWorld(const char* caption)
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
@@ -281,7 +289,7 @@ void DrawWorld()
     DrawTranslucentRows();
 
     if (world.demo == 0) {
-        DrawOverlay();
+        DrawOverlay(caption);
     }
     CheckGLError("DrawWorld");
 }

@@ -2,5 +2,6 @@
 #pragma once
 
 // Draws one frame. With the World's demo flag set it draws the world only and does not swap;
-// otherwise it adds the flash, HUD and message and swaps. Writes only world.textLine2.
-void DrawWorld();
+// otherwise it adds the flash, HUD and message, and the caption when one is given (the play
+// screen's "Paused", centred in white), and swaps. Writes only world.textLine2.
+void DrawWorld(const char* caption = nullptr);

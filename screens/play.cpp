@@ -1,4 +1,4 @@
-// The play screen. Owns its timing and frame count; changes the World only through UpdateWorld,
+// The play screen. Owns its timing, frame count and pause; changes the World only through UpdateWorld,
 // SetAim and FireLaser.
 #include "screens/play.h"
 
@@ -17,25 +17,45 @@ namespace {
 
 constexpr double kClockWrapSeconds = 4294967.296;  // the millisecond count wraps after 2^32 ms
 
-double playStartTime = 0.0;    // seconds; clock reading when the screen was last entered
-double playLastTime = 0.0;     // seconds; clock reading at the previous idle tick
-std::int32_t clockWraps = 0;   // wraps of the millisecond count seen since entering
-std::int32_t frameCount = 0;   // frames drawn since entering
+constexpr const char* kPausedCaption = "Paused";
 
-// Entering again after a hide goes on with the same World, timed afresh.
-void PlayEnter()
+double playStartTime = 0.0;    // seconds; clock reading when the current running stretch began
+double playLastTime = 0.0;     // seconds; clock reading at the previous idle tick
+std::int32_t clockWraps = 0;   // wraps of the millisecond count seen in the current running stretch
+std::int32_t frameCount = 0;   // frames drawn while running since entering
+double runBeforePauses = 0.0;  // seconds run in the stretches that ended in a pause since entering
+bool paused = false;           // the player's pause; kept through a hide and show, off for a new game
+
+// Seconds the current running stretch has lasted up to its last idle tick.
+double StretchSeconds()
+{
+    return clockWraps * kClockWrapSeconds + (playLastTime - playStartTime);
+}
+
+// A running stretch starts now: the idle clock starts afresh, so no time passes for the World.
+void StartStretch()
 {
     const double now = ClockSeconds();
-    frameCount = 0;
     clockWraps = 0;
     playStartTime = now;
     playLastTime = now;
 }
 
+// Entering again after a hide goes on with the same World, timed afresh, paused if it was paused.
+void PlayEnter()
+{
+    frameCount = 0;
+    runBeforePauses = 0.0;
+    StartStretch();
+    if (paused) {
+        HoldIdle(true);
+    }
+}
+
 void PlayLeave()
 {
-    // The interval ends at the last idle tick, not at the moment of leaving.
-    const double total = clockWraps * kClockWrapSeconds + (playLastTime - playStartTime);
+    // Only running time counts, each stretch up to its last idle tick, not to the pause or the leave.
+    const double total = runBeforePauses + (paused ? 0.0 : StretchSeconds());
     if (total > 0.0) {
         std::printf("%g frames per second\n", static_cast<std::uint32_t>(frameCount) / total);
     }
@@ -43,12 +63,17 @@ void PlayLeave()
 
 void PlayDisplay()
 {
-    DrawWorld();
-    frameCount += 1;
+    DrawWorld(paused ? kPausedCaption : nullptr);
+    if (!paused) {
+        frameCount += 1;
+    }
 }
 
 void PlayIdle()
 {
+    if (paused) {
+        return;  // GLUT calls none while paused; a tick already under way when the pause came does nothing
+    }
     const double now = ClockSeconds();
     double dt = now - playLastTime;
     if (dt < 0.0) {
@@ -67,7 +92,7 @@ void PlayIdle()
 
 void PlayMouse(int, int state, int, int)
 {
-    if (state == GLUT_DOWN) {  // any button fires
+    if (state == GLUT_DOWN && !paused) {  // any button fires
         FireLaser();
     }
 }
@@ -84,8 +109,8 @@ float ClampAim(float a)
 // Aims at the pointer: 0 at the left edge to 1 at the right, 1 at the top to 0 at the bottom.
 void PlayMotion(int x, int y)
 {
-    if (windowWidth <= 0 || windowHeight <= 0) {
-        return;  // no drawing area to aim across: the aim stays where it was
+    if (paused || windowWidth <= 0 || windowHeight <= 0) {
+        return;  // paused, or no drawing area to aim across: the aim stays where it was
     }
     const float aimX = static_cast<float>(x) / static_cast<float>(windowWidth);
     const float aimY = 1.0f - static_cast<float>(y) / static_cast<float>(windowHeight);
@@ -95,3 +120,30 @@ void PlayMotion(int x, int y)
 }  // namespace
 
 const Screen PlayScreen = {PlayEnter, PlayLeave, PlayDisplay, PlayIdle, PlayMouse, PlayMotion};
+
+void TogglePlayPause()
+{
+    if (CurrentScreen() != &PlayScreen) {
+        return;
+    }
+    if (!paused) {
+        runBeforePauses += StretchSeconds();
+        paused = true;
+        HoldIdle(true);
+    } else {
+        paused = false;
+        StartStretch();
+        HoldIdle(false);
+    }
+    glutPostRedisplay();  // the caption shown or taken away
+}
+
+void StartPlayUnpaused()
+{
+    paused = false;
+}
+
+bool PlayPaused()
+{
+    return paused;
+}

@@ -8,3 +8,15 @@ extern const Screen PlayScreen;
 
 // The longest step the World is advanced by in one idle tick, however long the program stalled.
 constexpr double kMaxPlayStep = 1.0;
+
+// Space, Pause and the gamepad's Start: pauses play in place, or resumes it. While paused the World
+// is not stepped, presses and motion do nothing, the view is drawn with "Paused" over it and the
+// game asks for no frames; on resume the step is timed from the resume. Does nothing on any other
+// screen, or while no screen is current.
+void TogglePlayPause();
+
+// A new game starts running: called before the play screen is entered for one.
+void StartPlayUnpaused();
+
+// Whether play is paused (a hidden game that was paused stays so).
+bool PlayPaused();

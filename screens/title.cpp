@@ -109,6 +109,7 @@ void TitleMouse(int, int state, int, int)
     }
     world.demo = 0;
     StartGame(1);
+    StartPlayUnpaused();
     SetScreen(&PlayScreen);  // its enter action starts the play timing
 }
 

@@ -3,7 +3,8 @@
 # starts is stopped by PID when the test ends, pass or fail.
 #
 # A test calls e2e_init with the game binary and the time-warp library, then e2e_start_x, then
-# e2e_start_game. Checks that fail call e2e_fail, which prints why, the game's output, and exits 1.
+# e2e_start_game (e2e_start_bare_x in place of e2e_start_x for a server with no window manager).
+# Checks that fail call e2e_fail, which prints why, the game's output, and exits 1.
 
 set -u
 
@@ -80,8 +81,9 @@ e2e_pass() {
     echo "ok: $*"
 }
 
-# e2e_start_x [WIDTHxHEIGHT]: an Xvfb on a display it picks itself, and twm managing it.
-e2e_start_x() {
+# e2e_start_bare_x [WIDTHxHEIGHT]: an Xvfb on a display it picks itself, with no window manager:
+# requests such as minimising then reach nobody.
+e2e_start_bare_x() {
     local geometry=${1:-800x600}
     local fdfile=$e2e_tmp/display
     Xvfb -displayfd 3 -screen 0 "${geometry}x24" -nolisten tcp -noreset 3>"$fdfile" 2>"$e2e_tmp/xvfb.log" &
@@ -95,7 +97,11 @@ e2e_start_x() {
     export DISPLAY=":$(head -n 1 "$fdfile")"
     E2E_SCREEN_W=${geometry%x*}
     E2E_SCREEN_H=${geometry#*x}
+}
 
+# e2e_start_x [WIDTHxHEIGHT]: an Xvfb on a display it picks itself, and twm managing it.
+e2e_start_x() {
+    e2e_start_bare_x "$@"
     LC_ALL=C twm -display "$DISPLAY" -f "$E2E_HERE/twmrc" >"$e2e_tmp/twm.log" 2>&1 &
     e2e_twm_pid=$!
     # twm owns the screen once it has created its own (unmapped) windows on the root.

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "app/screen_state.h"
+#include "app/window.h"
 #include "screens/play.h"
 #include "screens/test_clock.h"
 #include "screens/title.h"
+#include "world/step.h"
 #include "world/world.h"
 
 namespace {
@@ -216,6 +218,81 @@ TEST_F(ScreenStateTest, AnUnexpectedVisibilityStateEndsTheProcess)
             GlutVisible(-1);
         },
         testing::ExitedWithCode(0), "^Should not get to default case in GlutVisible\\(\\)\n$");
+}
+
+// P pauses at once, whatever the window manager does with the request to minimise (the test's X
+// server has none, so the window stays up).
+class MinimiseTest : public ScreenStateTest {
+protected:
+    void SetUp() override
+    {
+        ScreenStateTest::SetUp();
+        world.demo = 0;
+        StartGame(1);
+        testclock::Set(1000);
+        SetScreen(&PlayScreen);
+        testclock::Set(3000);
+        PlayScreen.idle();
+    }
+};
+
+TEST_F(MinimiseTest, PPausesAtOnceAndTheNextKeyBringsTheGameBackWhereTheWindowStayedUp)
+{
+    const std::string printed = PrintedBy([] { GlutKeyboard('p', 0, 0); });
+    EXPECT_EQ(printed, "0 frames per second\n");
+    EXPECT_EQ(CurrentScreen(), nullptr);
+    EXPECT_EQ(HiddenScreen(), &PlayScreen);
+
+    GlutVisible(GLUT_VISIBLE);  // a window manager's show as it starts to minimise changes nothing
+    EXPECT_EQ(CurrentScreen(), nullptr);
+    GlutKeyboard('x', 0, 0);
+    EXPECT_EQ(CurrentScreen(), &PlayScreen);
+    EXPECT_FALSE(WakeFromMinimise());  // the wait is over
+
+    // The key that brings the game back does only that: Space does not pause it as well.
+    GlutKeyboard('P', 0, 0);
+    GlutKeyboard(' ', 0, 0);
+    EXPECT_EQ(CurrentScreen(), &PlayScreen);
+    EXPECT_FALSE(PlayPaused());
+    GlutSpecial(GLUT_KEY_F5, 0, 0);
+    EXPECT_EQ(CurrentScreen(), &PlayScreen);
+}
+
+TEST_F(MinimiseTest, OnceTheWindowIsReportedGoneOnlyAShowBringsTheGameBack)
+{
+    PrintedBy([] { GlutKeyboard('p', 0, 0); });
+    GlutVisible(GLUT_NOT_VISIBLE);
+    GlutKeyboard('x', 0, 0);  // typed into a window that is not to be seen
+    GlutSpecial(GLUT_KEY_F5, 0, 0);
+    EXPECT_EQ(CurrentScreen(), nullptr);
+    GlutVisible(GLUT_VISIBLE);
+    EXPECT_EQ(CurrentScreen(), &PlayScreen);
+}
+
+TEST_F(MinimiseTest, PInAHiddenWindowWaitsForTheShow)
+{
+    // Covered whole (a hide report), then P: a key reaching the covered window must not resume.
+    PrintedBy([] { GlutVisible(GLUT_NOT_VISIBLE); });
+    GlutKeyboard('p', 0, 0);
+    GlutKeyboard('x', 0, 0);
+    EXPECT_EQ(CurrentScreen(), nullptr);
+    GlutVisible(GLUT_VISIBLE);
+    EXPECT_EQ(CurrentScreen(), &PlayScreen);
+}
+
+TEST_F(MinimiseTest, PTwiceKeepsWaitingAndAPausedGameComesBackPaused)
+{
+    GlutKeyboard(' ', 0, 0);
+    ASSERT_TRUE(PlayPaused());
+    PrintedBy([] {
+        GlutKeyboard('p', 0, 0);
+        GlutKeyboard('p', 0, 0);
+    });
+    GlutKeyboard('x', 0, 0);
+    EXPECT_EQ(CurrentScreen(), &PlayScreen);
+    EXPECT_TRUE(PlayPaused());
+    GlutKeyboard(' ', 0, 0);
+    EXPECT_FALSE(PlayPaused());
 }
 
 }  // namespace

@@ -191,7 +191,7 @@ TEST_F(KeyTest, OtherKeysDoNothing)
 {
     SetScreen(&PlayScreen);
     const std::string printed = PrintedBy([] {
-        for (const char key : {'a', 'x', ' ', '\r', '1', 'E', '\x1a'}) {
+        for (const char key : {'a', 'x', '\r', '1', 'E', '\x1a'}) {  // (Space pauses play)
             GlutKeyboard(static_cast<unsigned char>(key), 0, 0);
         }
         for (int key : {GLUT_KEY_F2, GLUT_KEY_F3, GLUT_KEY_F5, GLUT_KEY_F12, GLUT_KEY_LEFT, GLUT_KEY_UP}) {

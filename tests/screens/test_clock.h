@@ -13,6 +13,7 @@
 #include "app/screen_state.h"
 #include "platform/clock.h"
 #include "render/models.h"
+#include "screens/play.h"
 
 namespace testclock {
 
@@ -47,12 +48,14 @@ inline void Advance(std::uint32_t ms)
 
 }  // namespace testclock
 
-// Every screen test starts with no screen current, on the hand-set clock, in a 640 x 480 window.
+// Every screen test starts with no screen current, play unpaused, on the hand-set clock, in a
+// 640 x 480 window.
 class ScreenTest : public testing::Test {
 protected:
     void SetUp() override
     {
         SetScreen(nullptr);
+        StartPlayUnpaused();
         glutDisplayFunc(DisplayNothing);  // as after start-up: GLUT always has a display callback
         // The models exist from start-up on: without them the world view would call list 0.
         static const bool modelsCompiled = [] {

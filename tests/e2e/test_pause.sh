@@ -1,0 +1,81 @@
+# Pausing in place on the real game: Space during play freezes the picture with "Paused" in white in
+# the middle and the game then uses next to no processor time; the Pause key resumes it (the picture
+# moves again) and pauses it again; Space on the title does nothing. Esc then prints the frame-rate
+# line once and ends with status 0.
+# Usage: test_pause.sh GAME TIMEWARP_LIBRARY
+source "$(dirname "$0")/lib.sh"
+e2e_init "$1" "$2"
+e2e_start_x 800x600
+e2e_start_game
+e2e_wait_full_screen 10
+sleep 0.5
+
+# same_pictures A B: whether two shots hold the same pixels.
+same_pictures() {
+    cmp -s "$e2e_tmp/$1.ppm" "$e2e_tmp/$2.ppm"
+}
+
+# caption_pixels: the white pixels of the last shot in the middle of the window, where "Paused" stands.
+caption_pixels() {
+    e2e_count_pixels white 30 40 40 20
+}
+
+# cpu_ticks: the processor time the game has used so far, in clock ticks (user + system, all threads).
+cpu_ticks() {
+    awk '{ print $14 + $15 }' "/proc/$e2e_game_pid/stat"
+}
+
+e2e_key space
+sleep 0.5
+e2e_expect_no_hud "Space on the title"
+e2e_expect_orange 200 "Space on the title"
+e2e_pass "Space on the title does nothing"
+
+e2e_click 50 50
+e2e_wait_hud 10
+sleep 0.5
+e2e_key space
+sleep 0.5
+e2e_shot paused1
+caption_pixels
+[ "$E2E_COUNT" -ge 100 ] || e2e_fail "paused: $E2E_COUNT white pixels in the middle, expected the caption"
+sleep 1
+e2e_shot paused2
+same_pictures paused1 paused2 || e2e_fail "the picture changed while paused"
+e2e_pass "Space pauses play: the picture stands still with the caption ($E2E_COUNT white pixels) in the middle"
+
+# Processor use while paused: a property, not a speed test; the bound is far above what is expected.
+hz=$(getconf CLK_TCK)
+seconds=5
+before=$(cpu_ticks)
+sleep "$seconds"
+after=$(cpu_ticks)
+share=$(awk -v t=$((after - before)) -v hz="$hz" -v s="$seconds" 'BEGIN { printf "%.3f", t / hz / s }')
+awk -v share="$share" 'BEGIN { exit !(share < 0.1) }' \
+    || e2e_fail "paused, the game used $share of a core over ${seconds}s, expected under 0.1"
+e2e_expect_lines ".*" 0 "paused"
+e2e_pass "paused, the game used $share of a core ($((after - before)) ticks of 1/$hz s over ${seconds}s)"
+
+e2e_key Pause
+sleep 0.5
+e2e_shot running1
+sleep 0.3
+e2e_shot running2
+same_pictures running1 running2 && e2e_fail "the picture stood still after the Pause key"
+caption_pixels
+[ "$E2E_COUNT" -lt 100 ] || e2e_fail "running again: $E2E_COUNT white pixels in the middle, the caption still up"
+e2e_pass "the Pause key resumes play"
+
+e2e_key Pause
+sleep 0.5
+e2e_shot paused3
+sleep 0.5
+e2e_shot paused4
+same_pictures paused3 paused4 || e2e_fail "the picture changed after the second Pause key"
+e2e_pass "the Pause key pauses play again"
+
+e2e_key Escape
+e2e_wait_exit 10
+e2e_expect_clean_exit "Esc while paused"
+e2e_expect_lines "$E2E_FPS_LINE" 1 "Esc while paused"
+e2e_pass "Esc while paused prints '$(head -n 1 "$E2E_OUT")' once and ends with status 0"

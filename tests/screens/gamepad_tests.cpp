@@ -1,0 +1,247 @@
+// The gamepad, driven through a virtual controller of SDL's own: the stick and the d-pad aim beside
+// the mouse, the south button presses on every screen, Start pauses and resumes, and controllers come
+// and go while the game runs.
+#include <GL/freeglut.h>
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "app/input.h"
+#include "app/window.h"
+#include "platform/gamepad.h"
+#include "screens/game_over.h"
+#include "screens/play.h"
+#include "screens/test_clock.h"
+#include "screens/title.h"
+#include "world/step.h"
+#include "world/world.h"
+
+namespace {
+
+// A virtual controller plugged in for each test and pulled out after it, on the title screen.
+class GamepadTest : public ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        StartGamepad();
+        SetScreen(&TitleScreen);
+        PlugIn();
+    }
+
+    void TearDown() override
+    {
+        PullOut();
+        ScreenTest::TearDown();
+    }
+
+    void PlugIn()
+    {
+        const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                    SDL_CONTROLLER_BUTTON_MAX, 0);
+        ASSERT_GE(index, 0) << SDL_GetError();
+        deviceIndex = index;
+        stick = SDL_JoystickOpen(index);
+        ASSERT_NE(stick, nullptr) << SDL_GetError();
+        PollInput();  // the game picks the controller up
+    }
+
+    void PullOut()
+    {
+        if (stick != nullptr) {
+            SDL_JoystickClose(stick);
+            stick = nullptr;
+            SDL_JoystickDetachVirtual(deviceIndex);
+            PollInput();  // and lets it go
+        }
+    }
+
+    void Stick(int x, int y)
+    {
+        SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, static_cast<Sint16>(x));
+        SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, static_cast<Sint16>(y));
+        PollInput();
+    }
+
+    void Hold(SDL_GameControllerButton button, bool held)
+    {
+        SDL_JoystickSetVirtualButton(stick, button, held ? 1 : 0);
+        PollInput();
+    }
+
+    void Press(SDL_GameControllerButton button)
+    {
+        Hold(button, true);
+        Hold(button, false);
+    }
+
+    // Into a fresh player's game, flown slowly, by the south button as a player would.
+    void StartPlaying()
+    {
+        Press(SDL_CONTROLLER_BUTTON_A);
+        ASSERT_EQ(CurrentScreen(), &PlayScreen);
+        world.speed = 0.1f;
+    }
+
+    int deviceIndex = -1;
+    SDL_Joystick* stick = nullptr;  // the virtual controller, as its driver sets it
+};
+
+struct StickCase {
+    int x, y;      // raw axes, y growing downwards
+    float aimX, aimY;
+};
+
+class GamepadStickTest : public GamepadTest, public testing::WithParamInterface<StickCase> {};
+
+TEST_P(GamepadStickTest, TheLeftStickPlacesTheAimAsThePointerDoes)
+{
+    StartPlaying();
+    Stick(GetParam().x, GetParam().y);
+    EXPECT_FLOAT_EQ(world.aimX, GetParam().aimX);
+    EXPECT_FLOAT_EQ(world.aimY, GetParam().aimY);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, GamepadStickTest,
+    testing::Values(StickCase{32767, 0, 1.0f, 0.5f}, StickCase{-32768, 0, 0.0f, 0.5f},
+                    StickCase{0, -32768, 0.5f, 1.0f}, StickCase{0, 32767, 0.5f, 0.0f},
+                    StickCase{32767, 32767, 1.0f, 0.0f},  // a square gate's corner reaches the window's
+                    // beyond the dead zone the travel is stretched: 0.62 of it is half way to the edge
+                    StickCase{20316, 0, 0.75f, 0.5f}));
+
+TEST_F(GamepadTest, ARestingStickLeavesTheAimToTheMouseAndTheLastMovedAims)
+{
+    StartPlaying();
+    PlayScreen.motion(160, 360);  // the mouse
+    Stick(0, 0);
+    Stick(3000, -3000);  // a stick at rest drifts within the dead zone
+    EXPECT_FLOAT_EQ(world.aimX, 0.25f);
+    EXPECT_FLOAT_EQ(world.aimY, 0.25f);
+
+    Stick(32767, 0);
+    EXPECT_FLOAT_EQ(world.aimX, 1.0f);
+    PlayScreen.motion(160, 360);
+    EXPECT_FLOAT_EQ(world.aimX, 0.25f);
+    Stick(0, 0);  // let go: the neutral stick aims at the centre
+    EXPECT_FLOAT_EQ(world.aimX, 0.5f);
+    EXPECT_FLOAT_EQ(world.aimY, 0.5f);
+}
+
+TEST_F(GamepadTest, TheDpadPlacesTheAimAtTheEdgeItPointsTo)
+{
+    StartPlaying();
+    Hold(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
+    EXPECT_FLOAT_EQ(world.aimX, 0.5f);
+    EXPECT_FLOAT_EQ(world.aimY, 1.0f);
+    Hold(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+    EXPECT_FLOAT_EQ(world.aimX, 0.0f);
+    EXPECT_FLOAT_EQ(world.aimY, 1.0f);
+    Hold(SDL_CONTROLLER_BUTTON_DPAD_UP, false);
+    Hold(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+    EXPECT_FLOAT_EQ(world.aimX, 0.5f);
+    EXPECT_FLOAT_EQ(world.aimY, 0.5f);
+}
+
+TEST_F(GamepadTest, TheSouthButtonStartsAGameFiresAndLeavesTheGameOverScreenAfterItsWait)
+{
+    world.demo = 1;
+    Press(SDL_CONTROLLER_BUTTON_A);
+    ASSERT_EQ(CurrentScreen(), &PlayScreen);
+    EXPECT_EQ(world.demo, 0);
+    EXPECT_FLOAT_EQ(world.beamTimer, 0.0f);  // the press that started the game fired nothing
+
+    Press(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_FLOAT_EQ(world.beamTimer, 0.2f);
+    Press(SDL_CONTROLLER_BUTTON_B);  // other buttons do nothing
+    Press(SDL_CONTROLLER_BUTTON_X);
+    EXPECT_EQ(CurrentScreen(), &PlayScreen);
+
+    testclock::Set(0);
+    PrintedBy([] { SetScreen(&GameOverScreen); });
+    testclock::Set(1000);
+    GameOverScreen.idle();
+    Press(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(CurrentScreen(), &GameOverScreen);  // within the first 1.5 s
+    testclock::Set(1600);
+    GameOverScreen.idle();
+    Press(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(CurrentScreen(), &TitleScreen);
+}
+
+TEST_F(GamepadTest, StartPausesAndResumesEvenWithNoIdleCallback)
+{
+    StartPlaying();
+    Press(SDL_CONTROLLER_BUTTON_START);
+    ASSERT_TRUE(PlayPaused());
+    const float pausedY = world.shipY;
+    Stick(32767, 0);
+    Press(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_FLOAT_EQ(world.aimX, 0.5f);  // paused: motion and presses do nothing
+    EXPECT_FLOAT_EQ(world.beamTimer, 0.0f);
+
+    // With the idle held, only GLUT's own loop runs; its slow timer reads the pad.
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_START, 1);
+    PumpGlutEvents(200);
+    EXPECT_FALSE(PlayPaused());
+    EXPECT_EQ(world.shipY, pausedY);
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_START, 0);
+    PollInput();
+
+    // Start on the title does nothing.
+    SetScreen(&TitleScreen);
+    Press(SDL_CONTROLLER_BUTTON_START);
+    EXPECT_FALSE(PlayPaused());
+    EXPECT_EQ(CurrentScreen(), &TitleScreen);
+}
+
+// After P with the window still up (this X server has no window manager), a button on the pad brings
+// the player back as a key or a press does; GLUT's loop alone reads the pad meanwhile.
+TEST_F(GamepadTest, AfterPTheSouthButtonBringsThePlayerBackWhereTheWindowStayedUp)
+{
+    StartPlaying();
+    PrintedBy([] { GlutKeyboard('p', 0, 0); });
+    ASSERT_EQ(CurrentScreen(), nullptr);
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
+    PumpGlutEvents(200);
+    EXPECT_EQ(CurrentScreen(), &PlayScreen);
+    EXPECT_FLOAT_EQ(world.beamTimer, 0.0f);  // the press only brought the game back
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 0);
+    PollInput();
+}
+
+TEST_F(GamepadTest, ControllersPluggedInAndPulledOutWhileTheGameRunsComeAndGoQuietly)
+{
+    StartPlaying();
+    testing::internal::CaptureStderr();
+    const std::string printed = PrintedBy([this] {
+        for (int i = 0; i < 20; ++i) {
+            PullOut();
+            PollInput();
+            PlugIn();
+        }
+    });
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(printed, "");
+    Press(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_FLOAT_EQ(world.beamTimer, 0.2f);
+
+    // A second controller stands by; pulling out the first hands the game over to it.
+    const int second = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                 SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(second, 0);
+    PollInput();
+    PullOut();
+    SDL_Joystick* other = SDL_JoystickOpen(0);
+    ASSERT_NE(other, nullptr);
+    SDL_JoystickSetVirtualAxis(other, SDL_CONTROLLER_AXIS_LEFTX, -32768);
+    PollInput();
+    EXPECT_FLOAT_EQ(world.aimX, 0.0f);
+    SDL_JoystickClose(other);
+    SDL_JoystickDetachVirtual(0);
+    PollInput();
+}
+
+}  // namespace

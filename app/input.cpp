@@ -22,7 +22,6 @@ float lastY = 0.0f;
 
 void StartInput()
 {
-    StartGamepad();
     WatchGameWindow();
 }
 

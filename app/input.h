@@ -2,7 +2,8 @@
 // as GLUT hands it the mouse. Owns the last aim the gamepad gave; only PollInput writes it.
 #pragma once
 
-// Starts the gamepad and the Pause key watch; called once the window exists, its context current.
+// Starts the Pause key watch; called once the window exists, its context current. The gamepad
+// starts with SDL, on the start-up thread, and reads as absent until it is up.
 void StartInput();
 
 // Reads the gamepad and the Pause key and acts on them: a changed stick or d-pad aim reaches the

@@ -1,13 +1,17 @@
-// Start-up once the window exists: everything the first frame needs.
+// Start-up once the window exists: everything the first frame needs, and the thread that starts
+// SDL meanwhile. Owns that thread; only InitializeGame starts it and WaitForSdlStartup joins it.
 #include "app/startup.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <ctime>
+#include <thread>
 
 #include "app/gl_state.h"
 #include "app/input.h"
-#include "audio/device.h"
 #include "app/screen_state.h"
+#include "audio/device.h"
+#include "platform/gamepad.h"
 #include "render/models.h"
 #include "screens/game_over.h"
 #include "screens/title.h"
@@ -16,6 +20,27 @@
 #include "world/world_events.h"
 
 namespace {
+
+// Loads SDL, opens the sound device and starts the gamepad: some 10 ms of library loading and
+// device opening that the window and the title need none of. Each module raises its own ready flag
+// as it comes up; the gamepad's comes last, so the game's thread makes its first SDL call only
+// once every SDL start-up call here is done.
+std::thread sdlStartup;
+bool sdlStartupBegun = false;
+
+void StartSdl()
+{
+    OpenSound();
+    StartGamepad();
+}
+
+// At exit (Esc and Q end the game with exit() from a key callback): the start-up thread is finished
+// before the device closes, so the two never overlap.
+void StopSdl()
+{
+    WaitForSdlStartup();
+    StopSound();
+}
 
 // The world asks for this when a player's ship is hit with no shield left.
 void ShowGameOver()
@@ -32,8 +57,20 @@ void InitializeGame(const GameOptions& options)
     // Seeded after the models: the missile colours come from the generator's unseeded state.
     SeedRandom(static_cast<std::uint32_t>(std::time(nullptr)));
     SetGameOverHandler(ShowGameOver);
-    StartSound(options.mute);  // under a millisecond; silent with one line on stderr if it fails
-    SetWorldEventHandler(PlayEventSound);
-    StartInput();  // the gamepad, and the Pause key on this window
+    SetMuted(options.mute);
+    SetWorldEventHandler(PlayEventSound);  // drops its sounds until the device plays
+    if (!sdlStartupBegun) {
+        sdlStartupBegun = true;
+        std::atexit(StopSdl);  // before the thread exists, so that it is joined whenever exit comes
+        sdlStartup = std::thread(StartSdl);
+    }
+    StartInput();  // the Pause key on this window; the gamepad comes up with SDL
     SetScreen(&TitleScreen);  // a display callback exists before the main loop starts
+}
+
+void WaitForSdlStartup()
+{
+    if (sdlStartup.joinable()) {
+        sdlStartup.join();
+    }
 }

@@ -1,5 +1,6 @@
-// The SDL audio device and the handoff to its thread. Owns the device, the mute flag and the queue;
-// the game's thread writes them, the audio callback reads the queue and the flag.
+// The SDL audio device and the handoff to its thread. Owns the device, the mute flag and the queue:
+// the thread that opens the device writes it once and then raises soundReady; the game's thread
+// writes the flag and the queue, the audio callback reads them.
 #include "audio/device.h"
 
 #include <SDL.h>
@@ -7,7 +8,6 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include <fcntl.h>
@@ -17,6 +17,7 @@
 #include "audio/mixer.h"
 #include "audio/sound_queue.h"
 #include "audio/synth.h"
+#include "platform/sdl_library.h"
 
 namespace {
 
@@ -24,8 +25,11 @@ namespace {
 constexpr int kBufferFrames = 512;
 constexpr int kChannels = 2;
 
-SDL_AudioDeviceID device = 0;   // 0 while there is no sound device
+SDL_AudioDeviceID device = 0;   // 0 while there is no sound device; written by OpenSound only
 bool audioStarted = false;      // SDL's audio subsystem is up (the device may still have failed)
+// Raised (release) by OpenSound once the device plays; until the game's thread sees it (acquire),
+// PlayEventSound drops its sounds and touches nothing of the device.
+std::atomic<bool> soundReady{false};
 bool muted = false;             // the game thread's copy, read by PlayEventSound
 std::atomic<bool> audioMuted{false};  // the audio thread's copy
 SoundQueue queue;
@@ -73,29 +77,16 @@ void RestoreStderr(int saved)
     }
 }
 
-// At exit, after the last callback of the game: the device's thread is stopped and joined before
-// the process ends, and only audio is shut (another part of the game may still use SDL).
-void StopSound()
-{
-    if (device != 0) {
-        SDL_CloseAudioDevice(device);
-        device = 0;
-    }
-    // Only what was started is shut: quitting audio also lets go of SDL's events, which another
-    // part of the game may hold.
-    if (audioStarted) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        audioStarted = false;
-    }
-}
-
 // Opens the device; on failure returns false with the reason.
 bool OpenDevice(std::string* reason)
 {
+    if (!LoadSdlLibrary(reason)) {
+        return false;
+    }
     // SIGINT and SIGTERM keep their default actions.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        *reason = SDL_GetError();
+    Sdl().SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (Sdl().InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        *reason = Sdl().GetError();
         return false;
     }
     audioStarted = true;
@@ -107,9 +98,9 @@ bool OpenDevice(std::string* reason)
     wanted.callback = FillAudio;
     // No changes allowed: SDL converts if the hardware differs, and the callback always gets
     // 512 frames of 16-bit stereo at 48 kHz.
-    device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    device = Sdl().OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
     if (device == 0) {
-        *reason = SDL_GetError();
+        *reason = Sdl().GetError();
         return false;
     }
     return true;
@@ -117,24 +108,44 @@ bool OpenDevice(std::string* reason)
 
 }  // namespace
 
-void StartSound(bool startMuted)
+void SetMuted(bool startMuted)
 {
     muted = startMuted;
     audioMuted.store(startMuted, std::memory_order_release);
-    ResetMixer();
+}
+
+void OpenSound()
+{
+    ResetMixer();  // before the audio thread exists
 
     const int saved = QuietStderr();
     std::string reason;
     const bool opened = OpenDevice(&reason);
     RestoreStderr(saved);
-    // Registered either way: a failed start still leaves the subsystem up (shutting it now would
-    // wait on SDL's device-watching thread and slow the start), and it is shut at exit.
-    std::atexit(StopSound);
     if (!opened) {
         std::fprintf(stderr, "vektrel: sound off: %s\n", reason.empty() ? "no audio device" : reason.c_str());
         return;
     }
-    SDL_PauseAudioDevice(device, 0);
+    Sdl().PauseAudioDevice(device, 0);
+    soundReady.store(true, std::memory_order_release);
+}
+
+// After the last callback of the game: the device's thread is stopped and joined before the process
+// ends, and only audio is shut (the gamepad may still use SDL). A failed start still left the
+// subsystem up (shutting it at once would wait on SDL's device-watching thread), so it is shut here.
+void StopSound()
+{
+    soundReady.store(false, std::memory_order_relaxed);
+    if (device != 0) {
+        Sdl().CloseAudioDevice(device);
+        device = 0;
+    }
+    // Only what was started is shut: quitting audio also lets go of SDL's events, which the
+    // gamepad may hold.
+    if (audioStarted) {
+        Sdl().QuitSubSystem(SDL_INIT_AUDIO);
+        audioStarted = false;
+    }
 }
 
 void ToggleMute()
@@ -150,7 +161,7 @@ bool SoundMuted()
 
 void PlayEventSound(const WorldEvent& event)
 {
-    if (device == 0 || muted) {
+    if (muted || !soundReady.load(std::memory_order_acquire)) {
         return;
     }
     SoundRequest request;

@@ -1,12 +1,16 @@
-// The gamepad over SDL2's game-controller API, polled from the game's own loop (no SDL thread of ours,
-// no SDL window: GLUT keeps the window and the loop).
+// The gamepad over SDL2's game-controller API, polled from the game's own loop (no SDL window: GLUT
+// keeps the window and the loop). The subsystem may be started on another thread; the game's
+// thread polls only once it has seen it up.
 #include "platform/gamepad.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+
+#include "platform/sdl_library.h"
 
 namespace {
 
@@ -15,28 +19,30 @@ constexpr float kAxisFull = 32767.0f;    // SDL's largest axis value
 constexpr int kEventBatch = 32;          // events taken from SDL's queue at a time
 
 bool started = false;                    // StartGamepad has run (successfully or not)
-bool available = false;                  // the game-controller subsystem runs
-SDL_GameController* pad = nullptr;       // the controller in use, or none
+// The game-controller subsystem runs: raised (release) by StartGamepad once SDL is up, read
+// (acquire) by every poll, so the game's thread makes no SDL call before then.
+std::atomic<bool> available{false};
+SDL_GameController* pad = nullptr;       // the controller in use, or none; the polling thread's
 SDL_JoystickID padId = -1;               // its instance id while open
 
 void OpenController(int deviceIndex)
 {
-    if (pad != nullptr || !SDL_IsGameController(deviceIndex)) {
+    if (pad != nullptr || !Sdl().IsGameController(deviceIndex)) {
         return;
     }
-    pad = SDL_GameControllerOpen(deviceIndex);
+    pad = Sdl().GameControllerOpen(deviceIndex);
     if (pad != nullptr) {
-        padId = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+        padId = Sdl().JoystickInstanceID(Sdl().GameControllerGetJoystick(pad));
     }
 }
 
 // The open controller was pulled out: let it go and take another attached one, if any.
 void CloseController()
 {
-    SDL_GameControllerClose(pad);
+    Sdl().GameControllerClose(pad);
     pad = nullptr;
     padId = -1;
-    const int count = SDL_NumJoysticks();
+    const int count = Sdl().NumJoysticks();
     for (int i = 0; i < count && pad == nullptr; ++i) {
         OpenController(i);
     }
@@ -71,7 +77,7 @@ void HandleEvent(const SDL_Event& event, GamepadPoll& poll)
 bool DpadDirection(float& x, float& y)
 {
     const auto held = [](SDL_GameControllerButton button) {
-        return SDL_GameControllerGetButton(pad, button) != 0 ? 1.0f : 0.0f;
+        return Sdl().GameControllerGetButton(pad, button) != 0 ? 1.0f : 0.0f;
     };
     const float right = held(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) - held(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
     const float up = held(SDL_CONTROLLER_BUTTON_DPAD_UP) - held(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
@@ -93,26 +99,30 @@ void StartGamepad()
         return;
     }
     started = true;
-    // The process keeps its own signal handling (Ctrl-C ends the game as before).
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-        std::fprintf(stderr, "vektrel: gamepad off: %s\n", SDL_GetError());
+    // Without the library the sound has already said so; the gamepad stays off without a word.
+    if (!LoadSdlLibrary(nullptr)) {
         return;
     }
-    available = true;
+    // The process keeps its own signal handling (Ctrl-C ends the game as before).
+    Sdl().SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (Sdl().InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        std::fprintf(stderr, "vektrel: gamepad off: %s\n", Sdl().GetError());
+        return;
+    }
+    available.store(true, std::memory_order_release);
 }
 
 GamepadPoll PollGamepad()
 {
     GamepadPoll poll;
-    if (!available) {
+    if (!available.load(std::memory_order_acquire)) {
         return poll;
     }
-    SDL_PumpEvents();
+    Sdl().PumpEvents();
     // Only the joystick and controller events are ours; whatever else SDL queues is left to its owner.
     SDL_Event events[kEventBatch];
     int count = 0;
-    while ((count = SDL_PeepEvents(events, kEventBatch, SDL_GETEVENT, SDL_JOYAXISMOTION, SDL_FINGERDOWN - 1)) > 0) {
+    while ((count = Sdl().PeepEvents(events, kEventBatch, SDL_GETEVENT, SDL_JOYAXISMOTION, SDL_FINGERDOWN - 1)) > 0) {
         for (int i = 0; i < count; ++i) {
             HandleEvent(events[i], poll);
         }
@@ -122,8 +132,8 @@ GamepadPoll PollGamepad()
     }
     poll.connected = true;
     if (!DpadDirection(poll.x, poll.y)) {
-        StickDirection(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX),
-                       SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY), poll.x, poll.y);
+        StickDirection(Sdl().GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX),
+                       Sdl().GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY), poll.x, poll.y);
     }
     return poll;
 }

@@ -12,8 +12,10 @@ struct GamepadPoll {
     int startPresses = 0;    // presses of Start
 };
 
-// Starts the game-controller subsystem alone (sound starts its own). On failure prints one line,
-// "vektrel: gamepad off: <reason>", and every later poll reports no controller. Safe to call again.
+// Loads SDL and starts its game-controller subsystem alone (sound starts its own). If SDL's
+// subsystem fails, prints one line, "vektrel: gamepad off: <reason>"; without the SDL library it
+// says nothing (the sound has said so). Either way every later poll reports no controller. Safe to
+// call again, from one thread at a time; it may run on another thread than the polls.
 void StartGamepad();
 
 // Reads the controller's events and state. A controller plugged in since the last poll is opened

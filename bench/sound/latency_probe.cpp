@@ -71,7 +71,8 @@ int main(int argc, char** argv)
     reader.detach();
 
     world.demo = 0;
-    StartSound(false);
+    SetMuted(false);
+    OpenSound();  // here, on this thread: the probe waits for the device anyway
     usleep(300000);
     std::vector<double> latencies;
     for (int i = 0; i < events; ++i) {

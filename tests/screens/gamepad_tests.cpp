@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/input.h"
+#include "app/startup.h"
 #include "app/window.h"
 #include "platform/gamepad.h"
 #include "screens/game_over.h"
@@ -26,6 +27,7 @@ protected:
     void SetUp() override
     {
         ScreenTest::SetUp();
+        WaitForSdlStartup();  // a game started in an earlier test may still be starting SDL
         StartGamepad();
         SetScreen(&TitleScreen);
         PlugIn();

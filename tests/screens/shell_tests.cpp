@@ -282,6 +282,8 @@ TEST_F(StartUpTest, ShowsTheTitleAndAnEndedGameShowsTheGameOverScreen)
     const std::string printed = PrintedBy([] { RequestGameOver(); });
     EXPECT_EQ(CurrentScreen(), &GameOverScreen);
     EXPECT_EQ(printed, "0 frames per second\nGame over! Level: 2  Score: 99\n");
+    // The game played on while SDL started beside it; the tests after this one find it started.
+    WaitForSdlStartup();
 }
 
 }  // namespace

@@ -10,13 +10,11 @@
 #include <cstdio>
 #include <string>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "audio/event_sounds.h"
 #include "audio/mixer.h"
 #include "audio/sound_queue.h"
 #include "audio/synth.h"
+#include "platform/alsa_errors.h"
 #include "platform/sdl_library.h"
 
 namespace {
@@ -52,37 +50,11 @@ void FillAudio(void*, Uint8* stream, int length)
     MixFrames(reinterpret_cast<std::int16_t*>(stream), length / static_cast<int>(kChannels * sizeof(std::int16_t)));
 }
 
-// Without a sound card the ALSA library, and SDL's own log, write several lines of their own on
-// standard error while the device is opened; they are kept off it so that at most our one line shows.
-int QuietStderr()
-{
-    std::fflush(stderr);
-    const int saved = dup(STDERR_FILENO);
-    const int null = open("/dev/null", O_WRONLY);
-    if (saved >= 0 && null >= 0) {
-        dup2(null, STDERR_FILENO);
-    }
-    if (null >= 0) {
-        close(null);
-    }
-    return saved;
-}
+void IgnoreSdlLog(void*, int, SDL_LogPriority, const char*) {}
 
-void RestoreStderr(int saved)
+// Starts SDL's audio and opens the device; on failure returns false with the reason.
+bool StartDevice(std::string* reason)
 {
-    std::fflush(stderr);
-    if (saved >= 0) {
-        dup2(saved, STDERR_FILENO);
-        close(saved);
-    }
-}
-
-// Opens the device; on failure returns false with the reason.
-bool OpenDevice(std::string* reason)
-{
-    if (!LoadSdlLibrary(reason)) {
-        return false;
-    }
     // SIGINT and SIGTERM keep their default actions.
     Sdl().SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (Sdl().InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -106,6 +78,27 @@ bool OpenDevice(std::string* reason)
     return true;
 }
 
+// Loads SDL and opens the device; on failure returns false with the reason. While the device opens,
+// SDL's own log (the disk driver's two CRITICAL lines) and, without a sound card, the ALSA library
+// (a dozen lines) would write on standard error; both are held back so that at most our one line
+// shows. Only those two: standard error itself stays open, as the game's thread may write on it
+// meanwhile.
+bool OpenDevice(std::string* reason)
+{
+    if (!LoadSdlLibrary(reason)) {
+        return false;
+    }
+    SDL_LogOutputFunction log = nullptr;
+    void* logData = nullptr;
+    Sdl().LogGetOutputFunction(&log, &logData);
+    Sdl().LogSetOutputFunction(IgnoreSdlLog, nullptr);
+    HoldAlsaErrors();
+    const bool started = StartDevice(reason);
+    ReleaseAlsaErrors();
+    Sdl().LogSetOutputFunction(log, logData);
+    return started;
+}
+
 }  // namespace
 
 void SetMuted(bool startMuted)
@@ -118,10 +111,8 @@ void OpenSound()
 {
     ResetMixer();  // before the audio thread exists
 
-    const int saved = QuietStderr();
     std::string reason;
     const bool opened = OpenDevice(&reason);
-    RestoreStderr(saved);
     if (!opened) {
         std::fprintf(stderr, "vektrel: sound off: %s\n", reason.empty() ? "no audio device" : reason.c_str());
         return;

@@ -33,6 +33,8 @@ bool ResolveAll(void* library)
     return Resolve(library, "SDL_GetError", f.GetError) && Resolve(library, "SDL_SetHint", f.SetHint) &&
            Resolve(library, "SDL_InitSubSystem", f.InitSubSystem) &&
            Resolve(library, "SDL_QuitSubSystem", f.QuitSubSystem) &&
+           Resolve(library, "SDL_LogGetOutputFunction", f.LogGetOutputFunction) &&
+           Resolve(library, "SDL_LogSetOutputFunction", f.LogSetOutputFunction) &&
            Resolve(library, "SDL_OpenAudioDevice", f.OpenAudioDevice) &&
            Resolve(library, "SDL_PauseAudioDevice", f.PauseAudioDevice) &&
            Resolve(library, "SDL_CloseAudioDevice", f.CloseAudioDevice) &&

@@ -12,6 +12,8 @@ struct SdlFunctions {
     decltype(&SDL_SetHint) SetHint;
     decltype(&SDL_InitSubSystem) InitSubSystem;
     decltype(&SDL_QuitSubSystem) QuitSubSystem;
+    decltype(&SDL_LogGetOutputFunction) LogGetOutputFunction;
+    decltype(&SDL_LogSetOutputFunction) LogSetOutputFunction;
     // Sound
     decltype(&SDL_OpenAudioDevice) OpenAudioDevice;
     decltype(&SDL_PauseAudioDevice) PauseAudioDevice;

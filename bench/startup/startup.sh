@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
-# The game's start-up time under each kind of sound set-up: the milliseconds from the process's start
-# to GLUT's main loop (window and InitializeGame included), as the median and the least of RUNS runs,
-# under an Xvfb of its own. Usage: startup.sh GAME PROBE_LIBRARY [RUNS]
+# The game's start-up time under each kind of sound set-up, under an Xvfb of its own: for each game
+# binary given, the milliseconds to GLUT's main loop (window and InitializeGame included) counted
+# from the probe's constructor ("ctor") and from the process's start ("exec", which adds what the
+# loader does first), and the milliseconds of a whole `GAME --version` run; the median and the least
+# of RUNS runs each. With several binaries every run goes through them in turn, so that they share
+# the machine's load alike. Usage: startup.sh GAME PROBE_LIBRARY [RUNS [GAME...]]
 set -u
-game=$1
+games=("$1")
 probe=$2
 runs=${3:-21}
-here=$(cd "$(dirname "$0")" && pwd)
+[ $# -gt 3 ] && games+=("${@:4}")
+# Without the probe the game would enter its main loop and never end.
+[ -f "$probe" ] || { echo "startup.sh: no probe library at '$probe'" >&2; exit 2; }
+for game in "${games[@]}"; do
+    [ -x "$game" ] || { echo "startup.sh: no game binary at '$game'" >&2; exit 2; }
+done
 tmp=$(mktemp -d)
 fdfile=$tmp/display
 Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset 3>"$fdfile" 2>/dev/null &
@@ -16,20 +24,61 @@ trap cleanup EXIT
 for _ in $(seq 1 100); do [ -s "$fdfile" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n 1 "$fdfile")" LP_NUM_THREADS=2
 
-# measure LABEL ENV...: runs the game RUNS times with the environment given.
-measure() {
-    local label=$1
-    shift
-    for _ in $(seq 1 "$runs"); do
-        rm -f "$tmp/sound.raw"
-        env "$@" LD_PRELOAD="$probe" "$game" --window 2>&1 | awk '/^startup-ms/ {print $2}'
-    done | sort -n | awk -v label="$label" '
-        { v[NR] = $1 }
-        END { printf "%-44s median %7.2f ms  least %7.2f ms  (%d runs)\n", label, v[int((NR + 1) / 2)], v[1], NR }'
-    # one run's standard error, so the one 'sound off' line (or its absence) shows
-    env "$@" LD_PRELOAD="$probe" "$game" --window 2>&1 | grep -v '^startup-ms' | sed 's/^/    stderr: /'
+# us_between START END: the microseconds between two readings of EPOCHREALTIME.
+us_between() {
+    echo $(( 10#${2/[.,]/} - 10#${1/[.,]/} ))
 }
 
+# summary LABEL FILE: the median and the least of the numbers in FILE.
+summary() {
+    sort -n "$2" | awk -v label="$1" '
+        { v[NR] = $1 }
+        END { printf "  %-14s median %7.2f ms  least %7.2f ms  (%d runs)\n", label, v[int((NR + 1) / 2)], v[1], NR }'
+}
+
+# measure LABEL ENV...: runs each game RUNS times with the environment given, in turn.
+measure() {
+    local label=$1 i g out
+    shift
+    for g in "${!games[@]}"; do : >"$tmp/ctor.$g"; : >"$tmp/exec.$g"; done
+    for i in $(seq 1 "$runs"); do
+        for g in "${!games[@]}"; do
+            rm -f "$tmp/sound.raw"
+            out=$(env "$@" LD_PRELOAD="$probe" VEKTREL_STARTUP_T0="$EPOCHREALTIME" "${games[$g]}" --window 2>&1)
+            printf '%s\n' "$out" | awk '/^startup-ms / {print $2}' >>"$tmp/ctor.$g"
+            printf '%s\n' "$out" | awk '/^startup-exec-ms / {print $2}' >>"$tmp/exec.$g"
+        done
+    done
+    echo "$label"
+    for g in "${!games[@]}"; do
+        echo " ${games[$g]}"
+        summary "ctor to loop" "$tmp/ctor.$g"
+        summary "exec to loop" "$tmp/exec.$g"
+        # one run's standard error, so the one 'sound off' line (or its absence) shows
+        env "$@" LD_PRELOAD="$probe" "${games[$g]}" --window 2>&1 | grep -v '^startup-' | sed 's/^/    stderr: /'
+    done
+}
+
+# The whole of `GAME --version`: process start, loading, the option parser, exit.
+measure_version() {
+    local i g start end
+    for g in "${!games[@]}"; do : >"$tmp/version.$g"; done
+    for i in $(seq 1 "$runs"); do
+        for g in "${!games[@]}"; do
+            start=$EPOCHREALTIME
+            "${games[$g]}" --version >/dev/null
+            end=$EPOCHREALTIME
+            us_between "$start" "$end" | awk '{ printf "%.3f\n", $1 / 1000 }' >>"$tmp/version.$g"
+        done
+    done
+    echo "--version"
+    for g in "${!games[@]}"; do
+        echo " ${games[$g]}"
+        summary "whole run" "$tmp/version.$g"
+    done
+}
+
+measure_version
 measure "SDL_AUDIODRIVER=disk" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$tmp/sound.raw"
 measure "SDL_AUDIODRIVER=dummy" SDL_AUDIODRIVER=dummy
 measure "SDL_AUDIODRIVER=none (no such driver)" SDL_AUDIODRIVER=none

@@ -59,13 +59,14 @@ void InitializeGame(const GameOptions& options)
     SetGameOverHandler(ShowGameOver);
     SetMuted(options.mute);
     SetWorldEventHandler(PlayEventSound);  // drops its sounds until the device plays
+    StartInput();  // the Pause key on this window; the gamepad comes up with SDL
+    SetScreen(&TitleScreen);  // a display callback exists before the main loop starts
+    // Last, so that none of the steps above shares the processor with it.
     if (!sdlStartupBegun) {
         sdlStartupBegun = true;
         std::atexit(StopSdl);  // before the thread exists, so that it is joined whenever exit comes
         sdlStartup = std::thread(StartSdl);
     }
-    StartInput();  // the Pause key on this window; the gamepad comes up with SDL
-    SetScreen(&TitleScreen);  // a display callback exists before the main loop starts
 }
 
 void WaitForSdlStartup()

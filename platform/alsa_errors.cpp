@@ -1,7 +1,5 @@
-// ALSA's error handler, swapped for a silent one while SDL opens the sound device. SDL opens ALSA's
-// library itself; a process gets the one library back however often it opens it, so the handler
-// set here is the one SDL's ALSA calls report through. Only standard error's ALSA lines are held:
-// whatever else the process writes there meanwhile, from any thread, goes out as ever.
+// ALSA's error handler, swapped for a silent one while SDL opens the sound device; only the thread
+// that opens the sound sets it.
 #include "platform/alsa_errors.h"
 
 #include <dlfcn.h>
@@ -18,6 +16,9 @@ void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 }  // namespace
 
+// SDL opens ALSA's library itself; a process gets the one library back however often it opens it,
+// so the handler set here is the one SDL's ALSA calls report through. Only ALSA's lines are held:
+// whatever else the process writes on standard error meanwhile, from any thread, goes out as ever.
 void HoldAlsaErrors()
 {
     if (setHandler == nullptr) {

@@ -263,7 +263,15 @@ TEST_F(KeyTest, FunctionKeysToggleBetweenFullScreenAndTheSavedWindowSize)
     windowHeight = 480;
 }
 
-class StartUpTest : public ScreenTest {};
+// The game plays on while SDL starts beside it; the tests after one of these find it started.
+class StartUpTest : public ScreenTest {
+protected:
+    void TearDown() override
+    {
+        WaitForSdlStartup();
+        ScreenTest::TearDown();
+    }
+};
 
 TEST_F(StartUpTest, ShowsTheTitleAndAnEndedGameShowsTheGameOverScreen)
 {
@@ -282,8 +290,6 @@ TEST_F(StartUpTest, ShowsTheTitleAndAnEndedGameShowsTheGameOverScreen)
     const std::string printed = PrintedBy([] { RequestGameOver(); });
     EXPECT_EQ(CurrentScreen(), &GameOverScreen);
     EXPECT_EQ(printed, "0 frames per second\nGame over! Level: 2  Score: 99\n");
-    // The game played on while SDL started beside it; the tests after this one find it started.
-    WaitForSdlStartup();
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "app/gl_state.h"
@@ -275,7 +277,19 @@ protected:
 
 TEST_F(StartUpTest, ShowsTheTitleAndAnEndedGameShowsTheGameOverScreen)
 {
+    // SDL starts on a thread of its own as the title runs; what the game's thread writes on standard
+    // error meanwhile (a GL error's line, say) all reaches it.
+    testing::internal::CaptureStderr();
     InitializeGame(GameOptions{});
+    int written = 0;
+    for (; written < 200; ++written) {
+        std::fprintf(stderr, "line %d\n", written);
+        usleep(250);
+    }
+    WaitForSdlStartup();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), written) << err;
+
     EXPECT_EQ(CurrentScreen(), &TitleScreen);
     EXPECT_EQ(glIsEnabled(GL_BLEND), GL_TRUE);
 

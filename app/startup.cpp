@@ -2,6 +2,8 @@
 // SDL meanwhile. Owns that thread; only InitializeGame starts it and WaitForSdlStartup joins it.
 #include "app/startup.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
@@ -27,18 +29,36 @@ namespace {
 // once every SDL start-up call here is done.
 std::thread sdlStartup;
 bool sdlStartupBegun = false;
+std::atomic<bool> sdlStartupDone{false};  // raised (release) as the start-up thread's last act
+
+// How long the exit waits for a start-up still under way. A device can block its opening for good
+// (an audio server that takes the connection and never answers, a disk driver's file that is a pipe
+// nobody reads); the game then ends without it rather than hang on Esc.
+constexpr std::chrono::milliseconds kExitWait{1000};
 
 void StartSdl()
 {
     OpenSound();
     StartGamepad();
+    sdlStartupDone.store(true, std::memory_order_release);
 }
 
 // At exit (Esc and Q end the game with exit() from a key callback): the start-up thread is finished
-// before the device closes, so the two never overlap.
+// before the device closes, so the two never overlap. A start-up stuck past kExitWait is left, with
+// whatever it opened, to the end of the process: nothing is closed under it.
 void StopSdl()
 {
-    WaitForSdlStartup();
+    if (sdlStartup.joinable()) {
+        const auto deadline = std::chrono::steady_clock::now() + kExitWait;
+        while (!sdlStartupDone.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (!sdlStartupDone.load(std::memory_order_acquire)) {
+            sdlStartup.detach();
+            return;
+        }
+        sdlStartup.join();
+    }
     StopSound();
 }
 

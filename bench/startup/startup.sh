@@ -36,6 +36,14 @@ summary() {
         END { printf "  %-14s median %7.2f ms  least %7.2f ms  (%d runs)\n", label, v[int((NR + 1) / 2)], v[1], NR }'
 }
 
+# paired LABEL FILE FIRST: the median of the run-by-run differences FILE - FIRST (the same run of
+# each binary came one after the other, so the machine's load changes cancel out).
+paired() {
+    paste "$2" "$3" | awk '{ print $1 - $2 }' | sort -n | awk -v label="$1" '
+        { v[NR] = $1 }
+        END { printf "  %-14s median of run-by-run differences from the first binary %+7.2f ms\n", label, v[int((NR + 1) / 2)] }'
+}
+
 # measure LABEL ENV...: runs each game RUNS times with the environment given, in turn.
 measure() {
     local label=$1 i g out
@@ -54,6 +62,10 @@ measure() {
         echo " ${games[$g]}"
         summary "ctor to loop" "$tmp/ctor.$g"
         summary "exec to loop" "$tmp/exec.$g"
+        if [ "$g" -gt 0 ]; then
+            paired "ctor to loop" "$tmp/ctor.$g" "$tmp/ctor.0"
+            paired "exec to loop" "$tmp/exec.$g" "$tmp/exec.0"
+        fi
         # one run's standard error, so the one 'sound off' line (or its absence) shows
         env "$@" LD_PRELOAD="$probe" "${games[$g]}" --window 2>&1 | grep -v '^startup-' | sed 's/^/    stderr: /'
     done
@@ -75,6 +87,7 @@ measure_version() {
     for g in "${!games[@]}"; do
         echo " ${games[$g]}"
         summary "whole run" "$tmp/version.$g"
+        [ "$g" -eq 0 ] || paired "whole run" "$tmp/version.$g" "$tmp/version.0"
     done
 }
 

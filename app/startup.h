@@ -8,7 +8,8 @@
 // and hands the sound the world's events, watches the Pause key, and enters the title screen.
 // SDL, the sound device and the gamepad start on a thread of their own, so the first frames do
 // not wait for them; until they are up, sounds are dropped and the gamepad reads as absent. At
-// exit that thread is waited for before the sound device closes. Call once, from the game's thread.
+// exit that thread is waited for (a second at most) before the sound device closes. Call once,
+// from the game's thread.
 // The options are handed on to the modules that use them.
 void InitializeGame(const GameOptions& options);
 

@@ -66,7 +66,8 @@ measure() {
             paired "ctor to loop" "$tmp/ctor.$g" "$tmp/ctor.0"
             paired "exec to loop" "$tmp/exec.$g" "$tmp/exec.0"
         fi
-        # one run's standard error, so the one 'sound off' line (or its absence) shows
+        # one run's standard error, so the one 'sound off' line (or its absence) shows; a game that
+        # starts its sound beside the main loop prints that line too late for the probe to see
         env "$@" LD_PRELOAD="$probe" "${games[$g]}" --window 2>&1 | grep -v '^startup-' | sed 's/^/    stderr: /'
     done
 }

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/frame_pacing.h"
+
 namespace {
 
 const Screen* currentScreen = nullptr;  // none until start-up enters the title screen
@@ -23,6 +25,7 @@ bool GlutHasWindow()
 void ShellIdle()
 {
     currentScreen->idle();
+    PaceFrame();  // with --max-fps, sleeps to the next frame's deadline
 }
 
 void InstallCallbacks(const Screen* screen)

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <ctime>
 
+#include "app/frame_pacing.h"
 #include "app/gl_state.h"
 #include "app/screen_state.h"
 #include "render/models.h"
@@ -22,8 +23,9 @@ void ShowGameOver()
 
 }  // namespace
 
-void InitializeGame(const GameOptions&)
+void InitializeGame(const GameOptions& options)
 {
+    SetFrameCap(options.maxFps);
     InitializeGLDefaultState();
     CompileModelsToDisplayLists();  // also registers the lists' deletion at exit
     // Seeded after the models: the missile colours come from the generator's unseeded state.

@@ -11,6 +11,7 @@
 #include "app/startup.h"
 #include "app/window.h"
 #include "platform/display.h"
+#include "platform/standard_streams.h"
 
 namespace {
 
@@ -27,6 +28,10 @@ int FailUsage(const std::string& error)
 
 int main(int argc, char** argv)
 {
+    // Before GLUT opens its X connection on what may be a closed descriptor 1, where the frame-rate
+    // line would then be written; a reader of standard output that has gone away loses the lines.
+    OpenClosedStandardStreams();
+    IgnoreBrokenPipe();
     nearPlane = ComputeNearPlane();
     // The frame-rate and game-over lines reach a pipe or a log as they are printed, not at exit.
     std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);

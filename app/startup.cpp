@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <ctime>
 
+#include "app/frame_pacing.h"
 #include "app/gl_state.h"
 #include "app/input.h"
 #include "audio/device.h"
@@ -27,6 +28,7 @@ void ShowGameOver()
 
 void InitializeGame(const GameOptions& options)
 {
+    SetFrameCap(options.maxFps);
     InitializeGLDefaultState();
     CompileModelsToDisplayLists();  // also registers the lists' deletion at exit
     // Seeded after the models: the missile colours come from the generator's unseeded state.

@@ -2,6 +2,7 @@
 // every step, for regression tests, bug reports and benchmarks. Usage in UsageText.
 #include <cstdio>
 
+#include "platform/standard_streams.h"
 #include "tools/sim/sim.h"
 
 namespace {
@@ -18,6 +19,9 @@ int Fail(const std::string& message)
 
 int main(int argc, char** argv)
 {
+    // Before the script is opened: a closed descriptor 1 must not become the script's.
+    const bool outputClosed = (OpenClosedStandardStreams() & 2u) != 0;
+    IgnoreBrokenPipe();  // a reader gone away is a failed write, reported as such
     const OptionsParse parsed = ParseOptions(argc, argv);
     if (!parsed.error.empty()) {
         return Fail(parsed.error);
@@ -30,13 +34,12 @@ int main(int argc, char** argv)
         std::fputs("vektrel-sim " VEKTREL_VERSION "\n", stdout);
         return 0;
     }
-    std::string text;
-    if (const std::string error = ReadScript(parsed.options.scriptPath, text); !error.empty()) {
-        return Fail(error);
-    }
-    const ScriptParse script = ParseScript(text);
+    const ScriptParse script = ReadScript(parsed.options.scriptPath);
     if (!script.error.empty()) {
         return Fail(script.error);
+    }
+    if (outputClosed) {
+        return ReportOutputFailure("it is closed");
     }
     return RunReplay(parsed.options, script.commands);
 }

@@ -71,6 +71,7 @@ int main(int argc, char** argv)
     glutReshapeFunc(GlutReshape);
     glutVisibilityFunc(GlutVisible);
     glutKeyboardFunc(GlutKeyboard);
+    glutKeyboardUpFunc(GlutKeyboardUp);
     glutSpecialFunc(GlutSpecial);
     SetInitialWindowMode(parsed.options.window);
     CheckGLError("(GLUT window creation)");

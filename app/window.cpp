@@ -10,6 +10,7 @@
 #include "app/globals.h"
 #include "app/screen_state.h"
 #include "audio/device.h"
+#include "platform/x_window.h"
 #include "screens/play.h"
 
 namespace {
@@ -32,6 +33,10 @@ constexpr int kModeRecheckMs = 10;  // how often a step that has not landed is l
 // A step that has not landed by then is taken as done (a window manager may refuse a size, or make
 // full screen one monitor of several), so the keys never stop working.
 constexpr int kModeStepTimeoutMs = 500;
+
+// The last release of the space bar came while it was still down: the keyboard repeats a held key
+// as a release and a press, and that press is not the player's.
+bool spaceRepeating = false;
 
 int fullScreen = 1;         // the mode the last F1 or F4 asked for (at start-up: full screen)
 int drivenMode = 1;         // the mode the window was last driven to
@@ -183,7 +188,18 @@ void GlutKeyboard(unsigned char key, int, int)
         return;
     }
     if (key == ' ') {
+        if (spaceRepeating) {
+            spaceRepeating = false;  // a held space bar pauses or resumes once
+            return;
+        }
         TogglePlayPause();
+    }
+}
+
+void GlutKeyboardUp(unsigned char key, int, int)
+{
+    if (key == ' ') {
+        spaceRepeating = SpaceBarIsDown();
     }
 }
 

@@ -12,6 +12,9 @@ void GlutReshape(int width, int height);
 // never went away, any other key only brings the player back.
 void GlutKeyboard(unsigned char key, int x, int y);
 
+// GLUT key-release callback: tells the space bar's own releases from those of its repeats.
+void GlutKeyboardUp(unsigned char key, int x, int y);
+
 // GLUT special-key callback: F1 and F4 toggle full screen (after P, as any key, they first bring the
 // player back).
 void GlutSpecial(int key, int x, int y);

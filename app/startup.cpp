@@ -7,6 +7,7 @@
 #include "app/gl_state.h"
 #include "app/screen_state.h"
 #include "render/models.h"
+#include "render/world_view.h"
 #include "screens/game_over.h"
 #include "screens/title.h"
 #include "weapons/random.h"
@@ -22,8 +23,9 @@ void ShowGameOver()
 
 }  // namespace
 
-void InitializeGame(const GameOptions&)
+void InitializeGame(const GameOptions& options)
 {
+    SetReducedFlashing(options.reduceFlashing);
     InitializeGLDefaultState();
     CompileModelsToDisplayLists();  // also registers the lists' deletion at exit
     // Seeded after the models: the missile colours come from the generator's unseeded state.

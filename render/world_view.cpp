@@ -23,13 +23,24 @@ namespace {
 constexpr std::int32_t beamMuzzleOffsets[4][2] = {{-1, -1}, {+1, +1}, {-1, +1}, {+1, -1}};
 
 constexpr GLuint kTrenchList = 0;
-constexpr GLuint kLeftGunList = 1;
-constexpr GLuint kFloorGunList = 2;
-constexpr GLuint kRightGunList = 3;
 constexpr GLuint kMissileList = 4;
 
 constexpr float kHudScale = 0.00041666668f;      // 1/2400: font units to scene units at depth 1
 constexpr float kMessageScale = 0.0016666667f;   // 1/600
+constexpr float kHitFlashTime = 1.6f;            // seconds a hit's flash lasts
+constexpr float kGentleFlashPeak = 0.4f;         // opacity of the gentle tint right after a hit
+
+bool reducedFlashing = false;  // set once at start-up from the command line
+
+// The flash's opacity with hitFlash seconds of it left. The default pulses seven times, each pulse
+// longer than the last; the gentle tint starts at 40 % and fades out evenly over the same time.
+float FlashAlpha(float hitFlash)
+{
+    if (reducedFlashing) {
+        return kGentleFlashPeak * hitFlash / kHitFlashTime;
+    }
+    return static_cast<float>(std::sin(16.0f * hitFlash * hitFlash));
+}
 
 // The window's height for aspect ratios: a height of 0 (a window rolled up to nothing) counts as 1.
 float AspectHeight()
@@ -96,23 +107,7 @@ void DrawBeam()
     glEnd();
 }
 
-void DrawGun(int row, int slot)
-{
-    const float y = static_cast<float>(row) + 0.5f;
-    glPushMatrix();
-    if (slot < 3) {
-        glTranslatef(0.0f, y, static_cast<float>((slot + 0.5) * (1.0 / 3.0)));
-        glCallList(modelListBase + kLeftGunList);
-    } else if (slot < 6) {
-        glTranslatef(static_cast<float>((slot - 2.5) * (1.25 / 3.0)), y, 0.0f);
-        glCallList(modelListBase + kFloorGunList);
-    } else {
-        glTranslatef(kTrenchWidth, y, static_cast<float>((slot - 5.5) * (1.0 / 3.0)));
-        glCallList(modelListBase + kRightGunList);
-    }
-    glPopMatrix();
-}
-
+// Row by row from far to near; each surface of a row with guns is one list holding its guns in place.
 void DrawGuns()
 {
     for (int row = kRowCount - 1; row >= 0; --row) {
@@ -120,9 +115,10 @@ void DrawGuns()
         if (guns == 0) {
             continue;
         }
-        for (int slot = 0; slot < kGunSlotCount; ++slot) {
-            if ((guns >> slot) & 1u) {
-                DrawGun(row, slot);
+        for (int surface = 0; surface < kGunSurfaceCount; ++surface) {
+            const unsigned mask = (guns >> (kSlotsPerSurface * surface)) & (kSurfaceMaskCount - 1);
+            if (mask != 0) {
+                glCallList(GunRowList(row, surface, mask));
             }
         }
     }
@@ -231,9 +227,10 @@ void DrawOverlay()
     const float aspect = static_cast<float>(windowWidth) / AspectHeight();
     const float w = t * aspect;
 
-    if (world.hitFlash != 0.0f) {
-        // Negative alphas are limited to 0, so the view pulses red seven times over the flash's 1.6 s.
-        glColor4f(1.0f, 0.3f, 0.0f, static_cast<float>(std::sin(16.0f * world.hitFlash * world.hitFlash)));
+    // An opacity of 0 or less would leave every pixel as it is (OpenGL limits it to 0), so nothing is drawn.
+    const float flashAlpha = world.hitFlash != 0.0f ? FlashAlpha(world.hitFlash) : 0.0f;
+    if (flashAlpha > 0.0f) {
+        glColor4f(1.0f, 0.3f, 0.0f, flashAlpha);
         glBegin(GL_QUADS);
         glVertex3f(-w, 1.0f, t);
         glVertex3f(-w, 1.0f, -t);
@@ -264,6 +261,11 @@ void DrawOverlay()
 }
 
 }  // namespace
+
+void SetReducedFlashing(bool on)
+{
+    reducedFlashing = on;
+}
 
 void DrawWorld()
 {

@@ -4,3 +4,7 @@
 // Draws one frame. With the World's demo flag set it draws the world only and does not swap;
 // otherwise it adds the flash, HUD and message and swaps. Writes only world.textLine2.
 void DrawWorld();
+
+// With on, the hit flash is a soft tint that fades out over its 1.6 s from 40 % opacity, with no pulses;
+// off (the default) keeps the seven red pulses. Set once at start-up.
+void SetReducedFlashing(bool on);

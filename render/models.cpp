@@ -11,15 +11,12 @@
 #include "app/gl_error.h"
 #include "weapons/geometry.h"
 #include "weapons/random.h"
-#include "world/world.h"
 
 GLuint modelListBase = 0;
-GLuint gunRowListBase = 0;
 
 namespace {
 
 constexpr int kModelCount = 5;
-constexpr int kGunRowListCount = kRowCount * kGunSurfaceCount * kSurfaceMaskCount;
 
 // Points along (-1, -2, 4): mostly from above, a little from the left and from behind the viewer.
 // Used as stored, never normalised (length about 0.7).
@@ -109,11 +106,12 @@ void SetGunVertex(float* vertices, int index, int orientation, double x, double 
     }
 }
 
-// The gun's vertices turned onto its surface. A pentagonal base (circumradius 0.15, height 0.05, one
-// corner toward -y) with a tilted barrel pointing toward -y and upward. Rings A (rear) and B (mouth) are
-// the barrel's outside; D and C, the same rings scaled by 0.7, are its bore.
-void SetGunVertices(float* vertices, int orientation)
+// A pentagonal base (circumradius 0.15, height 0.05, one corner toward -y) with a tilted barrel pointing
+// toward -y and upward. Rings A (rear) and B (mouth) are the barrel's outside; D and C, the same rings
+// scaled by 0.7, are its bore.
+void BuildGun(int orientation)
 {
+    float vertices[kGunVertexCount * 3];
     for (int k = 0; k < 5; ++k) {
         const double theta = DegToRad(72.0f * static_cast<float>(k));
         const double sx = 0.15f * std::sin(theta);
@@ -130,12 +128,7 @@ void SetGunVertices(float* vertices, int orientation)
         SetGunVertex(vertices, 22 + j, orientation, 0.035f * c, -0.1f + 0.021f * s, 0.1f + 0.0105f * s);
         SetGunVertex(vertices, 28 + j, orientation, 0.035f * c, 0.09f + 0.021f * s, 0.025f + 0.0175f * s);
     }
-}
 
-// The gun's 49 triangles from the current vertex array, shaded by the facing of the triangles of
-// shadeVertices (the gun at its own origin, so that a moved copy keeps the very same colours).
-void EmitGunTriangles(const float* shadeVertices)
-{
     static constexpr std::uint16_t baseSides[12] = {5, 0, 6, 1, 7, 2, 8, 3, 9, 4, 5, 0};
     static constexpr std::uint16_t baseTop[5] = {5, 6, 7, 8, 9};
     static constexpr std::uint16_t barrel[14] = {16, 10, 17, 11, 18, 12, 19, 13, 20, 14, 21, 15, 16, 10};
@@ -146,45 +139,14 @@ void EmitGunTriangles(const float* shadeVertices)
     static constexpr float muzzleColour[3] = {1.0f, 0.5f, 0.3f};
     static constexpr float boreColour[3] = {0.7f, 0.1f, 0.0f};
 
-    glBegin(GL_TRIANGLES);
-    DrawShadedStrip(baseColour, shadeVertices, baseSides, 12);
-    DrawShadedFan(baseColour, shadeVertices, baseTop, 5);
-    DrawShadedStrip(barrelColour, shadeVertices, barrel, 14);
-    DrawShadedStrip(muzzleColour, shadeVertices, muzzle, 14);
-    DrawShadedStrip(boreColour, shadeVertices, bore, 14);
-    glEnd();
-}
-
-void BuildGun(int orientation)
-{
-    float vertices[kGunVertexCount * 3];
-    SetGunVertices(vertices, orientation);
     glVertexPointer(3, GL_FLOAT, 0, vertices);
-    EmitGunTriangles(vertices);
-}
-
-// The guns of one surface of one row, each moved to its mounting point, in one list. The list holds
-// no state change between the guns, so the driver draws them all at once.
-void BuildGunRowList(int row, int surface, unsigned mask)
-{
-    static constexpr int kOrientation[3] = {-1, 0, +1};  // left wall, floor, right wall
-    float vertices[kGunVertexCount * 3];
-    SetGunVertices(vertices, kOrientation[surface]);
-    for (int k = 0; k < kSlotsPerSurface; ++k) {
-        if (((mask >> k) & 1u) == 0) {
-            continue;
-        }
-        float point[3];
-        GunMountingPoint(row, kSlotsPerSurface * surface + k, point);
-        float moved[kGunVertexCount * 3];
-        for (int v = 0; v < kGunVertexCount; ++v) {
-            for (int axis = 0; axis < 3; ++axis) {
-                moved[3 * v + axis] = vertices[3 * v + axis] + point[axis];
-            }
-        }
-        glVertexPointer(3, GL_FLOAT, 0, moved);  // read while the list compiles, so it may go out of scope
-        EmitGunTriangles(vertices);
-    }
+    glBegin(GL_TRIANGLES);
+    DrawShadedStrip(baseColour, vertices, baseSides, 12);
+    DrawShadedFan(baseColour, vertices, baseTop, 5);
+    DrawShadedStrip(barrelColour, vertices, barrel, 14);
+    DrawShadedStrip(muzzleColour, vertices, muzzle, 14);
+    DrawShadedStrip(boreColour, vertices, bore, 14);
+    glEnd();
 }
 
 constexpr int kMissileFaceCount = 20;
@@ -246,27 +208,6 @@ void BuildMissile()
 
 }  // namespace
 
-void GunMountingPoint(int row, int slot, float* point)
-{
-    // 1/3 and 1.25/3 in double, as the slots' own table has them, to within the last bit.
-    point[1] = static_cast<float>(row) + 0.5f;
-    if (slot < 3) {
-        point[0] = 0.0f;
-        point[2] = static_cast<float>((slot + 0.5) * (1.0 / 3.0));
-    } else if (slot < 6) {
-        point[0] = static_cast<float>((slot - 2.5) * (1.25 / 3.0));
-        point[2] = 0.0f;
-    } else {
-        point[0] = kTrenchWidth;
-        point[2] = static_cast<float>((slot - 5.5) * (1.0 / 3.0));
-    }
-}
-
-GLuint GunRowList(int row, int surface, unsigned mask)
-{
-    return gunRowListBase + static_cast<GLuint>((row * kGunSurfaceCount + surface) * kSurfaceMaskCount) + mask;
-}
-
 float FaceShade(const float* triangle)
 {
     float e1[3];
@@ -293,7 +234,6 @@ void DeleteModelLists()
         return;
     }
     glDeleteLists(modelListBase, kModelCount);
-    glDeleteLists(gunRowListBase, kGunRowListCount);
 }
 
 void CompileModelsToDisplayLists()
@@ -320,17 +260,6 @@ void CompileModelsToDisplayLists()
     glNewList(modelListBase + 4, GL_COMPILE);
     BuildMissile();
     glEndList();
-
-    gunRowListBase = glGenLists(kGunRowListCount);
-    for (int row = 0; row < kRowCount; ++row) {
-        for (int surface = 0; surface < kGunSurfaceCount; ++surface) {
-            for (unsigned mask = 0; mask < kSurfaceMaskCount; ++mask) {
-                glNewList(GunRowList(row, surface, mask), GL_COMPILE);
-                BuildGunRowList(row, surface, mask);
-                glEndList();
-            }
-        }
-    }
 
     glDisableClientState(GL_VERTEX_ARRAY);
     CheckGLError("CompileModelsToDisplayLists");

@@ -23,21 +23,24 @@ namespace {
 constexpr std::int32_t beamMuzzleOffsets[4][2] = {{-1, -1}, {+1, +1}, {-1, +1}, {+1, -1}};
 
 constexpr GLuint kTrenchList = 0;
+constexpr GLuint kLeftGunList = 1;
+constexpr GLuint kFloorGunList = 2;
+constexpr GLuint kRightGunList = 3;
 constexpr GLuint kMissileList = 4;
 
 constexpr float kHudScale = 0.00041666668f;      // 1/2400: font units to scene units at depth 1
 constexpr float kMessageScale = 0.0016666667f;   // 1/600
 constexpr float kHitFlashTime = 1.6f;            // seconds a hit's flash lasts
-constexpr float kGentleFlashPeak = 0.4f;         // opacity of the gentle tint right after a hit
+constexpr float kReducedFlashPeak = 0.4f;         // opacity of the reduced tint right after a hit
 
 bool reducedFlashing = false;  // set once at start-up from the command line
 
 // The flash's opacity with hitFlash seconds of it left. The default pulses seven times, each pulse
-// longer than the last; the gentle tint starts at 40 % and fades out evenly over the same time.
+// longer than the last; the reduced tint starts at 40 % and fades out evenly over the same time.
 float FlashAlpha(float hitFlash)
 {
     if (reducedFlashing) {
-        return kGentleFlashPeak * hitFlash / kHitFlashTime;
+        return kReducedFlashPeak * hitFlash / kHitFlashTime;
     }
     return static_cast<float>(std::sin(16.0f * hitFlash * hitFlash));
 }
@@ -107,7 +110,23 @@ void DrawBeam()
     glEnd();
 }
 
-// Row by row from far to near; each surface of a row with guns is one list holding its guns in place.
+void DrawGun(int row, int slot)
+{
+    const float y = static_cast<float>(row) + 0.5f;
+    glPushMatrix();
+    if (slot < 3) {
+        glTranslatef(0.0f, y, static_cast<float>((slot + 0.5) * (1.0 / 3.0)));
+        glCallList(modelListBase + kLeftGunList);
+    } else if (slot < 6) {
+        glTranslatef(static_cast<float>((slot - 2.5) * (1.25 / 3.0)), y, 0.0f);
+        glCallList(modelListBase + kFloorGunList);
+    } else {
+        glTranslatef(kTrenchWidth, y, static_cast<float>((slot - 5.5) * (1.0 / 3.0)));
+        glCallList(modelListBase + kRightGunList);
+    }
+    glPopMatrix();
+}
+
 void DrawGuns()
 {
     for (int row = kRowCount - 1; row >= 0; --row) {
@@ -115,10 +134,9 @@ void DrawGuns()
         if (guns == 0) {
             continue;
         }
-        for (int surface = 0; surface < kGunSurfaceCount; ++surface) {
-            const unsigned mask = (guns >> (kSlotsPerSurface * surface)) & (kSurfaceMaskCount - 1);
-            if (mask != 0) {
-                glCallList(GunRowList(row, surface, mask));
+        for (int slot = 0; slot < kGunSlotCount; ++slot) {
+            if ((guns >> slot) & 1u) {
+                DrawGun(row, slot);
             }
         }
     }

@@ -100,6 +100,18 @@ World Level12()
     return world;
 }
 
+// Level 12 with rows 10 to 19 empty: no guns and no barriers there. Against Level12, what the far rows
+// cost.
+World Level12FarRowsEmpty()
+{
+    Level12();
+    for (int row = 10; row < kRowCount; ++row) {
+        world.gunRows[row] = 0;
+        world.barrierRows[row] = 0;
+    }
+    return world;
+}
+
 // Early play during a hit flash: 16 h^2 = 3 pi / 2, the sine -1, so the flash adds nothing.
 World FlashBetweenPulses()
 {
@@ -124,6 +136,7 @@ struct State {
 const State kStates[] = {
     {"EarlyPlay", EarlyPlay},
     {"Level12", Level12},
+    {"Level12FarRowsEmpty", Level12FarRowsEmpty},
     {"FlashBetweenPulses", FlashBetweenPulses},
     {"FlashPulse", FlashPulse},
 };

@@ -21,12 +21,18 @@ constexpr float kWidestLine = 0.95f;
 constexpr float kHalfCapitalHeight = 50.0f;
 
 // Each list draws one character and advances along the baseline by its width, exactly as
-// glutStrokeCharacter does. The game has one GL context for its whole run, so the lists are built once.
+// glutStrokeCharacter does. The game has one GL context for its whole run, so the lists are built once,
+// on the first line drawn; 0 if OpenGL had no names to give, and then the font draws each character.
 GLuint glyphListBase = 0;
+bool glyphsCompiled = false;
 
 void CompileGlyphs()
 {
+    glyphsCompiled = true;
     glyphListBase = glGenLists(kGlyphCount);
+    if (glyphListBase == 0) {
+        return;
+    }
     for (int c = 0; c < kGlyphCount; ++c) {
         glNewList(glyphListBase + static_cast<GLuint>(c), GL_COMPILE);
         glutStrokeCharacter(GLUT_STROKE_ROMAN, c);
@@ -37,11 +43,17 @@ void CompileGlyphs()
 // Stands the font's x-y plane up in the scene's x-z plane, scales it and draws the characters.
 void StrokeLine(const char* text, float scale)
 {
-    if (glyphListBase == 0) {
+    if (!glyphsCompiled) {
         CompileGlyphs();
     }
     glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
     glScalef(scale, scale, scale);
+    if (glyphListBase == 0) {
+        for (const char* c = text; *c != '\0'; ++c) {
+            glutStrokeCharacter(GLUT_STROKE_ROMAN, static_cast<unsigned char>(*c));
+        }
+        return;
+    }
     glListBase(glyphListBase);
     glCallLists(static_cast<GLsizei>(std::strlen(text)), GL_UNSIGNED_BYTE, text);
     glListBase(0);

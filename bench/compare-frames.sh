@@ -8,5 +8,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 xvfb_run=$here/../tests/support/run-with-xvfb.sh
 old=$("$xvfb_run" "$1" --checksums)
 new=$("$xvfb_run" "$2" --checksums)
-paste -d ' ' <(echo "$old") <(echo "$new" | cut -d ' ' -f 2) | awk '{print $1, $2, $3, ($2 == $3 ? "same" : "DIFFERENT")}'
-[ "$old" = "$new" ]
+# States are matched by name; a state only one build knows is listed with the other side as "-".
+join -a 1 -a 2 -e - -o 0,1.2,2.2 <(echo "$old" | sort) <(echo "$new" | sort) |
+    awk '{one = $2 == "-" || $3 == "-"; print $1, $2, $3, (one ? "one build only" : ($2 == $3 ? "same" : "DIFFERENT")); if (!one && $2 != $3) bad = 1}
+         END {exit bad}'

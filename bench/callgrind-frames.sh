@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Instructions per frame of each of the render benchmark's fixed states, counted by callgrind over 20
-# frames (after one uncounted frame), with the software renderer rasterizing on the drawing thread so
+# frames (after the benchmark's uncounted warm-up frames), with the software renderer rasterizing on the drawing thread so
 # that every instruction of a frame is counted. Repeatable to the instruction, unlike frame times.
 # Needs valgrind. Usage: bench/callgrind-frames.sh RENDER_BENCH [STATE...]
 set -eu

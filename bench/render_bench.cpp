@@ -158,6 +158,18 @@ void DrawFrame()
     glFinish();
 }
 
+// Frames drawn before any is timed or counted: the software renderer compiles its shader variants on
+// first use, some of them only on the second frame of a state, and reads them from its disk cache when
+// it can, so without these the first figures would depend on what an earlier run left in that cache.
+constexpr int kWarmUpFrames = 5;
+
+void WarmUp()
+{
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        DrawFrame();
+    }
+}
+
 // Kept out of line so that callgrind can count exactly these frames.
 __attribute__((noinline)) void DrawFrames(long count)
 {
@@ -169,7 +181,7 @@ __attribute__((noinline)) void DrawFrames(long count)
 void BM_DrawWorld(benchmark::State& timing, const State* state)
 {
     world = state->make();
-    DrawFrame();  // the first frame compiles whatever the renderer compiles on first use
+    WarmUp();
     for (auto _ : timing) {
         DrawFrame();
     }
@@ -259,7 +271,7 @@ int main(int argc, char** argv)
         int glutArgc = 1;
         OpenWindow(glutArgc, argv);
         world = state->make();
-        DrawFrame();  // outside the counted frames, like the benchmark's warm-up frame
+        WarmUp();  // outside the counted frames, as in the timed benchmark
         DrawFrames(count);
         return 0;
     }

@@ -1,6 +1,8 @@
 // vektrel-sim: runs the game world without a window from a script and prints its state after
 // every step, for regression tests, bug reports and benchmarks. Usage in UsageText.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/standard_streams.h"
 #include "tools/sim/sim.h"
@@ -26,12 +28,12 @@ int main(int argc, char** argv)
     if (!parsed.error.empty()) {
         return Fail(parsed.error);
     }
-    if (parsed.options.help) {
-        std::fputs(UsageText(), stdout);
-        return 0;
-    }
-    if (parsed.options.version) {
-        std::fputs("vektrel-sim " VEKTREL_VERSION "\n", stdout);
+    if (parsed.options.help || parsed.options.version) {
+        std::fputs(parsed.options.help ? UsageText() : "vektrel-sim " VEKTREL_VERSION "\n", stdout);
+        if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+            std::fprintf(stderr, "vektrel-sim: cannot write to standard output: %s\n", std::strerror(errno));
+            return 1;
+        }
         return 0;
     }
     const ScriptParse script = ReadScript(parsed.options.scriptPath);

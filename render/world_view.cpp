@@ -32,7 +32,6 @@ constexpr float kHudScale = 0.00041666668f;      // 1/2400: font units to scene 
 constexpr float kMessageScale = 0.0016666667f;   // 1/600
 constexpr float kCaptionScale = 0.00083333335f;  // 1/1200: "Paused" over some two fifths of a 4:3 view
 constexpr float kCaptionZ = -0.05f;  // the caption's baseline: its capitals (0.1 high) span the view's middle
-constexpr float kHitFlashTime = 1.6f;            // seconds a hit's flash lasts
 constexpr float kReducedFlashPeak = 0.4f;         // opacity of the reduced tint right after a hit
 
 bool reducedFlashing = false;  // set once at start-up from the command line

@@ -1,6 +1,7 @@
 // Process entry: our options, the window, the window-level callbacks and GLUT's main loop.
 #include <GL/freeglut.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -11,11 +12,24 @@
 #include "app/startup.h"
 #include "app/window.h"
 #include "platform/display.h"
+#include "platform/standard_streams.h"
 
 namespace {
 
 constexpr int kUsageError = 2;
 constexpr int kNoDisplay = 1;
+
+// --help and --version: the text on standard output, and status 1 with one line if it cannot be
+// written (a full disk, a reader that has gone away).
+int PrintText(const char* text)
+{
+    std::fputs(text, stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        std::fprintf(stderr, "vektrel: cannot write to standard output: %s\n", std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}
 
 int FailUsage(const std::string& error)
 {
@@ -27,6 +41,10 @@ int FailUsage(const std::string& error)
 
 int main(int argc, char** argv)
 {
+    // Before GLUT opens its X connection on what may be a closed descriptor 1, where the frame-rate
+    // line would then be written; a reader of standard output that has gone away loses the lines.
+    OpenClosedStandardStreams();
+    IgnoreBrokenPipe();
     nearPlane = ComputeNearPlane();
     // The frame-rate and game-over lines reach a pipe or a log as they are printed, not at exit.
     std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
@@ -35,11 +53,9 @@ int main(int argc, char** argv)
     const OptionsParse parsed = ParseGameOptions(argc, argv);
     switch (parsed.action) {
     case OptionsAction::ShowHelp:
-        std::fputs(UsageText(), stdout);
-        return 0;
+        return PrintText(UsageText());
     case OptionsAction::ShowVersion:
-        std::fputs(VersionText(), stdout);
-        return 0;
+        return PrintText(VersionText());
     case OptionsAction::Fail:
         return FailUsage(parsed.error);
     case OptionsAction::Run:
@@ -66,6 +82,7 @@ int main(int argc, char** argv)
     glutReshapeFunc(GlutReshape);
     glutVisibilityFunc(GlutVisible);
     glutKeyboardFunc(GlutKeyboard);
+    glutKeyboardUpFunc(GlutKeyboardUp);
     glutSpecialFunc(GlutSpecial);
     SetInitialWindowMode(parsed.options.window);
     CheckGLError("(GLUT window creation)");

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/frame_pacing.h"
 #include "app/input.h"
 #include "platform/x_window.h"
 
@@ -35,8 +36,13 @@ bool GlutHasWindow()
 // for every tick around it.
 void ShellIdle()
 {
+    // With --max-fps, sleeps to the next frame's deadline first, so that the step below and the
+    // frame drawn after it show the input and the time of this moment, not of before the sleep.
+    PaceFrame();
     PollInput();  // may start a game or pause one; the screen current afterwards ticks
-    currentScreen->idle();
+    if (currentScreen != nullptr) {
+        currentScreen->idle();
+    }
 }
 
 // GLUT's timer tick while the idle is held: the input that can resume is still read.

@@ -9,12 +9,14 @@
 #include <ctime>
 #include <thread>
 
+#include "app/frame_pacing.h"
 #include "app/gl_state.h"
 #include "app/input.h"
 #include "app/screen_state.h"
 #include "audio/device.h"
 #include "platform/gamepad.h"
 #include "render/models.h"
+#include "render/world_view.h"
 #include "screens/game_over.h"
 #include "screens/title.h"
 #include "weapons/random.h"
@@ -72,6 +74,8 @@ void ShowGameOver()
 
 void InitializeGame(const GameOptions& options)
 {
+    SetFrameCap(options.maxFps);
+    SetReducedFlashing(options.reduceFlashing);
     InitializeGLDefaultState();
     CompileModelsToDisplayLists();  // also registers the lists' deletion at exit
     // Seeded after the models: the missile colours come from the generator's unseeded state.

@@ -10,15 +10,139 @@
 #include "app/globals.h"
 #include "app/screen_state.h"
 #include "audio/device.h"
+#include "platform/x_window.h"
 #include "screens/play.h"
 
 namespace {
 
 constexpr unsigned char kEscape = 27;
 
-int fullScreen = 1;       // the entry point switches to full screen before the main loop
-int savedWidth = 640;     // window size to restore when leaving full screen
+// freeglut carries out a change of mode on its next pass of the event loop, and the X server (or
+// the window manager) resizes the window later still; a request made before the one before it has
+// landed is lost, undoes it, or leaves freeglut's idea of the mode the wrong way round. So F1 and
+// F4 only say which mode they want, and the window is driven there one request at a time, each
+// made once the one before has landed: freeglut reports the mode and the window has its new size.
+enum class ModeStep {
+    None,      // no step on its way
+    Entering,  // glutFullScreen asked for: lands at full screen with the screen's size
+    Leaving,   // glutLeaveFullScreen asked for: lands when freeglut reports a window
+    Sizing,    // the saved size asked for: lands when the window has it
+};
+
+constexpr int kModeRecheckMs = 10;  // how often a step that has not landed is looked at again
+// A step that has not landed by then is taken as done (a window manager may refuse a size, or make
+// full screen one monitor of several), so the keys never stop working.
+constexpr int kModeStepTimeoutMs = 500;
+
+// The last release of the space bar came while it was still down: the keyboard repeats a held key
+// as a release and a press, and that press is not the player's.
+bool spaceRepeating = false;
+
+int fullScreen = 1;         // the mode the last F1 or F4 asked for (at start-up: full screen)
+int drivenMode = 1;         // the mode the window was last driven to
+ModeStep modeStep = ModeStep::None;
+int modeStepStart = 0;      // GLUT's elapsed milliseconds when the step was asked for
+bool recheckArmed = false;  // a recheck timer is pending
+int savedWidth = 640;       // window size to restore when leaving full screen
 int savedHeight = 480;
+
+void DriveWindowMode();
+
+void RecheckWindowMode(int)
+{
+    recheckArmed = false;
+    if (glutGetWindow() != 0) {  // the main loop may have ended with the window
+        DriveWindowMode();
+    }
+}
+
+void ArmRecheck()
+{
+    if (!recheckArmed) {
+        recheckArmed = true;
+        glutTimerFunc(kModeRecheckMs, RecheckWindowMode, 0);
+    }
+}
+
+void StartModeStep(ModeStep step)
+{
+    modeStep = step;
+    modeStepStart = glutGet(GLUT_ELAPSED_TIME);
+    switch (step) {
+    case ModeStep::Entering:
+        glutFullScreen();
+        break;
+    case ModeStep::Leaving:
+        glutLeaveFullScreen();
+        break;
+    case ModeStep::Sizing:
+        // Asked only after freeglut has left full screen: it restores a size of its own on the way
+        // out, which would replace this one if both were asked for on the same pass.
+        glutReshapeWindow(savedWidth, savedHeight);
+        break;
+    case ModeStep::None:
+        break;
+    }
+    ArmRecheck();
+}
+
+// Whether the step asked for has landed. The window's size is asked of the X server, so a resize
+// still on its way does not count.
+bool ModeStepLanded()
+{
+    const bool glutFull = glutGet(GLUT_FULL_SCREEN) != 0;
+    const int width = glutGet(GLUT_WINDOW_WIDTH);
+    const int height = glutGet(GLUT_WINDOW_HEIGHT);
+    switch (modeStep) {
+    case ModeStep::Entering:
+        return glutFull && width == glutGet(GLUT_SCREEN_WIDTH) && height == glutGet(GLUT_SCREEN_HEIGHT);
+    case ModeStep::Leaving:
+        return !glutFull;
+    case ModeStep::Sizing:
+        return width == savedWidth && height == savedHeight;
+    case ModeStep::None:
+        break;
+    }
+    return true;
+}
+
+// Takes the next step towards the mode asked for, if the last one has landed. Leaving full screen
+// always ends by asking for the saved size, even when a key has asked for full screen again since:
+// going full screen before the window has its size again is the race this guards against.
+void DriveWindowMode()
+{
+    if (modeStep != ModeStep::None) {
+        if (!ModeStepLanded() && glutGet(GLUT_ELAPSED_TIME) - modeStepStart < kModeStepTimeoutMs) {
+            ArmRecheck();
+            return;
+        }
+        const ModeStep landed = modeStep;
+        modeStep = ModeStep::None;
+        if (landed == ModeStep::Entering) {
+            drivenMode = 1;
+        } else if (landed == ModeStep::Leaving) {
+            StartModeStep(ModeStep::Sizing);
+            return;
+        } else {
+            drivenMode = 0;
+        }
+    }
+    if (fullScreen == drivenMode) {
+        return;
+    }
+    if (fullScreen != 0) {
+        StartModeStep(ModeStep::Entering);
+    } else {
+        StartModeStep(glutGet(GLUT_FULL_SCREEN) != 0 ? ModeStep::Leaving : ModeStep::Sizing);
+    }
+}
+
+// Whether a reshape reports the size of the window as it stays: a window, driven there and landed.
+// Reports while the mode changes are sizes on the way.
+bool WindowSettled()
+{
+    return fullScreen == 0 && drivenMode == 0 && modeStep == ModeStep::None && glutGet(GLUT_FULL_SCREEN) == 0;
+}
 
 }  // namespace
 
@@ -33,6 +157,11 @@ void GlutReshape(int width, int height)
     const double aspect = static_cast<double>(windowWidth) / static_cast<double>(windowHeight);
     gluPerspective(fieldOfView, aspect, nearPlane, farPlane);
     glMatrixMode(GL_MODELVIEW);  // everything the screens draw works on the model-view matrix
+    if (WindowSettled()) {
+        // What the player last had as a window is what leaving full screen gives back.
+        savedWidth = windowWidth;
+        savedHeight = windowHeight;
+    }
 }
 
 void GlutKeyboard(unsigned char key, int, int)
@@ -59,7 +188,18 @@ void GlutKeyboard(unsigned char key, int, int)
         return;
     }
     if (key == ' ') {
+        if (spaceRepeating) {
+            spaceRepeating = false;  // a held space bar pauses or resumes once
+            return;
+        }
         TogglePlayPause();
+    }
+}
+
+void GlutKeyboardUp(unsigned char key, int, int)
+{
+    if (key == ' ') {
+        spaceRepeating = SpaceBarIsDown();
     }
 }
 
@@ -75,25 +215,15 @@ void GlutSpecial(int key, int, int)
 
 void ToggleFullScreen()
 {
-    if (fullScreen != 0) {
-        glutReshapeWindow(savedWidth, savedHeight);
-        fullScreen = 0;
-    } else {
-        savedWidth = windowWidth;
-        savedHeight = windowHeight;
-        glutFullScreen();
-        fullScreen = 1;
-    }
+    fullScreen = fullScreen != 0 ? 0 : 1;
+    DriveWindowMode();
 }
 
 void SetInitialWindowMode(bool windowed)
 {
-    if (windowed) {
-        fullScreen = 0;
-    } else {
-        glutFullScreen();
-        fullScreen = 1;
-    }
+    fullScreen = windowed ? 0 : 1;
+    drivenMode = 0;  // the window was created 640 x 480
+    DriveWindowMode();
 }
 
 int FullScreen()

@@ -1,5 +1,6 @@
 // Window-level input and size: reshape, keyboard and special keys, whatever the screen.
-// The full-screen flag and the saved window size are written only by ToggleFullScreen.
+// The full-screen flag is written only by ToggleFullScreen (and once at start-up); the saved window
+// size only by GlutReshape, while the window is settled as a window.
 #pragma once
 
 // GLUT reshape callback: records the drawing area's size and sets the projection for it.
@@ -11,16 +12,20 @@ void GlutReshape(int width, int height);
 // never went away, any other key only brings the player back.
 void GlutKeyboard(unsigned char key, int x, int y);
 
+// GLUT key-release callback: tells the space bar's own releases from those of its repeats.
+void GlutKeyboardUp(unsigned char key, int x, int y);
+
 // GLUT special-key callback: F1 and F4 toggle full screen (after P, as any key, they first bring the
 // player back).
 void GlutSpecial(int key, int x, int y);
 
-// Full screen to a window of the saved size, or back to full screen remembering the current size.
+// Asks for the other mode: full screen to a window of the saved size, or back to full screen. The
+// window lands in the mode the last call asked for, however quickly the calls follow each other.
 void ToggleFullScreen();
 
 // Called once by the entry point after the window exists: full screen, or the 640 x 480 window
 // it was created with when windowed is set.
 void SetInitialWindowMode(bool windowed);
 
-// 1 while the window is (or has been asked to be) full screen; the game starts full screen.
+// 1 while the window is (or has last been asked to be) full screen; the game starts full screen.
 int FullScreen();

@@ -3,6 +3,7 @@
 
 #include <GL/freeglut.h>
 #include <GL/glx.h>
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -11,6 +12,7 @@ namespace {
 
 Display* watcher = nullptr;  // our own connection, open while the game's window is watched
 Window gameWindow = 0;       // the window it watches
+bool pauseKeyHeld = false;   // the Pause key went down and has not come up since
 
 }  // namespace
 
@@ -27,7 +29,12 @@ void WatchGameWindow()
         return;
     }
     gameWindow = static_cast<Window>(drawable);
-    XSelectInput(watcher, gameWindow, KeyPressMask);
+    // With detectable repeat the server sends a held key's repeats as presses alone, with no release
+    // between them, so a press while the key is held is a repeat. Losing the focus loses the
+    // release too, so it ends the hold.
+    Bool detectable = False;
+    XkbSetDetectableAutoRepeat(watcher, True, &detectable);
+    XSelectInput(watcher, gameWindow, KeyPressMask | KeyReleaseMask | FocusChangeMask);
     XFlush(watcher);
 }
 
@@ -40,11 +47,31 @@ int TakePauseKeyPresses()
     while (XPending(watcher) > 0) {
         XEvent event;
         XNextEvent(watcher, &event);
-        if (event.type == KeyPress && XLookupKeysym(&event.xkey, 0) == XK_Pause) {
+        if (event.type == FocusOut) {
+            pauseKeyHeld = false;
+        }
+        if ((event.type != KeyPress && event.type != KeyRelease) || XLookupKeysym(&event.xkey, 0) != XK_Pause) {
+            continue;
+        }
+        if (event.type == KeyRelease) {
+            pauseKeyHeld = false;
+        } else if (!pauseKeyHeld) {
+            pauseKeyHeld = true;
             presses += 1;
         }
     }
     return presses;
+}
+
+bool SpaceBarIsDown()
+{
+    if (watcher == nullptr) {
+        return false;
+    }
+    const KeyCode code = XKeysymToKeycode(watcher, XK_space);
+    char keys[32] = {};
+    XQueryKeymap(watcher, keys);
+    return code != 0 && (keys[code / 8] & (1 << (code % 8))) != 0;
 }
 
 void MinimiseGameWindow()

@@ -8,8 +8,13 @@
 void WatchGameWindow();
 
 // Pause key presses on the game's window since the previous call; reads every event queued for the
-// watching connection, so nothing piles up.
+// watching connection, so nothing piles up. A key held down counts once, not at each of the
+// keyboard's repeats.
 int TakePauseKeyPresses();
+
+// Whether the space bar is down on the keyboard at this moment, as the X server sees it; false
+// without the watching connection.
+bool SpaceBarIsDown();
 
 // Asks the window manager to minimise the current GLUT window, as glutIconifyWindow does, but leaves
 // GLUT believing the window is shown: where no window manager acts on the request the window stays

@@ -32,6 +32,19 @@ constexpr float kHudScale = 0.00041666668f;      // 1/2400: font units to scene 
 constexpr float kMessageScale = 0.0016666667f;   // 1/600
 constexpr float kCaptionScale = 0.00083333335f;  // 1/1200: "Paused" over some two fifths of a 4:3 view
 constexpr float kCaptionZ = -0.05f;  // the caption's baseline: its capitals (0.1 high) span the view's middle
+constexpr float kReducedFlashPeak = 0.4f;         // opacity of the reduced tint right after a hit
+
+bool reducedFlashing = false;  // set once at start-up from the command line
+
+// The flash's opacity with hitFlash seconds of it left. The default pulses seven times, each pulse
+// longer than the last; the reduced tint starts at 40 % and fades out evenly over the same time.
+float FlashAlpha(float hitFlash)
+{
+    if (reducedFlashing) {
+        return kReducedFlashPeak * hitFlash / kHitFlashTime;
+    }
+    return static_cast<float>(std::sin(16.0f * hitFlash * hitFlash));
+}
 
 // The window's height for aspect ratios: a height of 0 (a window rolled up to nothing) counts as 1.
 float AspectHeight()
@@ -233,9 +246,10 @@ void DrawOverlay(const char* caption)
     const float aspect = static_cast<float>(windowWidth) / AspectHeight();
     const float w = t * aspect;
 
-    if (world.hitFlash != 0.0f) {
-        // Negative alphas are limited to 0, so the view pulses red seven times over the flash's 1.6 s.
-        glColor4f(1.0f, 0.3f, 0.0f, static_cast<float>(std::sin(16.0f * world.hitFlash * world.hitFlash)));
+    // An opacity of 0 or less would leave every pixel as it is (OpenGL limits it to 0), so nothing is drawn.
+    const float flashAlpha = world.hitFlash != 0.0f ? FlashAlpha(world.hitFlash) : 0.0f;
+    if (flashAlpha > 0.0f) {
+        glColor4f(1.0f, 0.3f, 0.0f, flashAlpha);
         glBegin(GL_QUADS);
         glVertex3f(-w, 1.0f, t);
         glVertex3f(-w, 1.0f, -t);
@@ -272,6 +286,11 @@ void DrawOverlay(const char* caption)
 }
 
 }  // namespace
+
+void SetReducedFlashing(bool on)
+{
+    reducedFlashing = on;
+}
 
 void DrawWorld(const char* caption)
 {

@@ -5,3 +5,7 @@
 // otherwise it adds the flash, HUD and message, and the caption when one is given (the play
 // screen's "Paused", centred in white), and swaps. Writes only world.textLine2.
 void DrawWorld(const char* caption = nullptr);
+
+// With on, the hit flash is a soft tint that fades out over its 1.6 s from 40 % opacity, with no pulses;
+// off (the default) keeps the seven red pulses. Set once at start-up.
+void SetReducedFlashing(bool on);

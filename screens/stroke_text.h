@@ -2,7 +2,8 @@
 // The caller sets colour, line width and depth test; these functions leave them and the matrix as they were.
 #pragma once
 
-// Centred on x = 0, baseline at height z, at depth y; scale converts font units to scene units.
+// Centred on x = 0, baseline at height z, at depth y; scale converts font units to scene units. A line
+// wider than 95 % of the window at that depth is shrunk to that width about the middle of its letters.
 void DrawCenteredText(const char* text, float scale, float y, float z);
 
 // At depth 1, starting at x = -halfWidth (rightAligned 0) or ending at x = +halfWidth (nonzero).

@@ -61,7 +61,9 @@ void TitleIdle()
         const double dt = now - titleLastTime;
         titleElapsed += dt;
         if (demoRunning != 0) {
-            UpdateWorld(dt);  // the demo's step is not capped
+            // Capped as play's step is: after a suspend or a clock jump the demo goes on from where
+            // it was instead of taking one enormous step. The crawl keeps the full time.
+            UpdateWorld(std::min(dt, kMaxPlayStep));
         }
     }
     titleLastTime = now;

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr float kHitFlashTime = 1.6f;  // also the time in which further hits cost nothing
 constexpr double kSpeedExponent = 0.35;
 
 }  // namespace

@@ -25,6 +25,9 @@ constexpr int kExplosionCount = 4;
 constexpr int kParticleCount = 50;
 constexpr int kTextLineSize = 64;
 
+// Seconds of red flash after a hit, also the time in which further hits cost nothing.
+constexpr float kHitFlashTime = 1.6f;
+
 constexpr float kTrenchWidth = 1.25f;  // x of the right wall; the left wall is x = 0, floor z = 0, top z = 1
 
 struct Missile {

@@ -1,7 +1,8 @@
 # The game's own command line: each case runs the real binary and checks its exit status, what it wrote
 # on each stream, and that nothing else was written; the same table runs with no display at all and with
 # an X server, where --help, --version and bad options must behave identically. A display that cannot
-# be opened gives one clear line and status 1; --window starts in the 640 x 480 window.
+# be opened gives one clear line and status 1, and so does help text that cannot be written; --window
+# starts in the 640 x 480 window.
 # Usage: test_options.sh GAME TIMEWARP_LIBRARY
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1" "$2"
@@ -28,8 +29,8 @@ cases=(
 
 # run_case DISPLAY_VALUE CASE: runs the case with DISPLAY set to the value ('-' for unset).
 run_case() {
-    local display=$1 spec=$2 args status stream pattern out err got text other
-    IFS='|' read -r args status stream pattern <<<"$spec"
+    local display=$1 row=$2 args status stream pattern out err got text other
+    IFS='|' read -r args status stream pattern <<<"$row"
     out=$e2e_tmp/case.out
     err=$e2e_tmp/case.err
     # shellcheck disable=SC2086
@@ -46,10 +47,25 @@ run_case() {
     [ ! -s "$other" ] || e2e_fail "'$args' (DISPLAY $display): the other stream holds '$(head -c 200 "$other")'"
 }
 
-for spec in "${cases[@]}"; do
-    run_case - "$spec"
+for row in "${cases[@]}"; do
+    run_case - "$row"
 done
 e2e_pass "${#cases[@]} option cases behave as the table says with no display at all"
+
+# --help and --version whose text cannot be written: status 1 and one line saying so, for the game
+# and the replay tool alike.
+sim=$(dirname "$E2E_GAME")/vektrel-sim
+for program in "$E2E_GAME" "$sim"; do
+    name=$(basename "$program")
+    for option in --help --version; do
+        env -u DISPLAY "$program" "$option" >/dev/full 2>"$e2e_tmp/full.err"
+        got=$?
+        [ "$got" = 1 ] || e2e_fail "$name $option into a full disk: status $got, expected 1"
+        [ "$(cat "$e2e_tmp/full.err")" = "$name: cannot write to standard output: No space left on device" ] \
+            || e2e_fail "$name $option into a full disk: stderr is '$(cat "$e2e_tmp/full.err")'"
+    done
+done
+e2e_pass "--help and --version that cannot be written end with status 1 and one line"
 
 # A display that is not there: one line naming it, status 1, nothing else; the same with no DISPLAY.
 for display in - ":87" "nosuchhost.invalid:0"; do
@@ -61,8 +77,8 @@ run_case ":87" "--mute -display :88|1|err|vektrel: cannot open display ':88' .*"
 e2e_pass "a display that cannot be opened gives one line naming it and status 1"
 
 e2e_start_x 800x600
-for spec in "${cases[@]}"; do
-    run_case "$DISPLAY" "$spec"
+for row in "${cases[@]}"; do
+    run_case "$DISPLAY" "$row"
 done
 e2e_pass "the same cases with a display give the same streams and statuses"
 

@@ -1,7 +1,7 @@
 # Pausing in place on the real game: Space during play freezes the picture with "Paused" in white in
 # the middle and the game then uses next to no processor time; the Pause key resumes it (the picture
 # moves again) and pauses it again; Space on the title does nothing. Esc then prints the frame-rate
-# line once and ends with status 0.
+# line once and ends with status 0. A key held down acts once, not at every repeat of the keyboard.
 # Usage: test_pause.sh GAME TIMEWARP_LIBRARY
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1" "$2"
@@ -73,6 +73,29 @@ sleep 0.5
 e2e_shot paused4
 same_pictures paused3 paused4 || e2e_fail "the picture changed after the second Pause key"
 e2e_pass "the Pause key pauses play again"
+
+# A key held down past the keyboard's repeat delay (the server repeats a held key some 25 times a
+# second after 0.66 s) is one press: from running, the game pauses at the press and stays paused
+# while the key is held and after it is let go. Space comes through GLUT, Pause through the watcher.
+# hold_key KEY RESUME_KEY
+hold_key() {
+    e2e_key "$2"
+    sleep 0.5
+    e2e_focus
+    xdotool keydown "$1" || e2e_fail "xdotool keydown failed"
+    sleep 1.2
+    e2e_shot held1
+    sleep 0.4
+    e2e_shot held2
+    xdotool keyup "$1" || e2e_fail "xdotool keyup failed"
+    same_pictures held1 held2 || e2e_fail "the picture moved while $1 was held: its repeats toggled the pause"
+    sleep 0.5
+    e2e_shot held3
+    same_pictures held1 held3 || e2e_fail "the picture moved after a long press of $1"
+    e2e_pass "$1 held down pauses once and not again at every repeat of the key"
+}
+hold_key space Pause
+hold_key Pause space
 
 e2e_key Escape
 e2e_wait_exit 10

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -661,6 +662,81 @@ TEST_F(WorldViewTest, DamageFlashCoversTheViewWithTheSineOfItsTime)
                 << c.name << ", at (" << probe.x << ", " << probe.y << ")";
         }
     }
+}
+
+// The flash's opacity over the black far end at the centre of the view, while it runs down from a hit
+// in steps of 10 ms, with the number of brightness peaks it shows (a peak: a rise and then a fall of
+// more than 2 %, so that the 8-bit steps of a fade count for nothing).
+struct FlashRun {
+    std::vector<float> opacity;
+    std::vector<float> hitFlash;
+    float peakOpacity = 0.0f;
+    int peaks = 0;
+};
+
+FlashRun RunFlash(const std::function<Frame()>& draw)
+{
+    FlashRun run;
+    constexpr float kHysteresis = 0.02f;
+    float low = 0.0f;   // before the hit: no flash
+    float high = 0.0f;
+    bool rising = true;
+    for (int step = 160; step >= 0; --step) {
+        world.hitFlash = 0.01f * static_cast<float>(step);
+        const Frame frame = draw();
+        const float opacity = frame.At(kWidth / 2, kHeight / 2).r;  // (1, 0.3, 0) over black
+        run.opacity.push_back(opacity);
+        run.hitFlash.push_back(world.hitFlash);
+        run.peakOpacity = std::max(run.peakOpacity, opacity);
+        if (rising) {
+            high = std::max(high, opacity);
+            if (high - low > kHysteresis && opacity < high - kHysteresis) {
+                run.peaks += 1;
+                rising = false;
+                low = opacity;
+            }
+        } else {
+            low = std::min(low, opacity);
+            if (opacity > low + kHysteresis) {
+                rising = true;
+                high = opacity;
+            }
+        }
+    }
+    return run;
+}
+
+TEST_F(WorldViewTest, ReducedFlashingFadesOutOnceAtNoMoreThanFortyPercent)
+{
+    world.demo = 0;
+    ASSERT_TRUE(RegionIs(Draw(), {kWidth / 2, kHeight / 2}, kBlack)) << "the far end shows black";
+
+    SetReducedFlashing(true);
+    const FlashRun reduced = RunFlash([&] { return Draw(); });
+    SetReducedFlashing(false);
+    const FlashRun standard = RunFlash([&] { return Draw(); });
+
+    EXPECT_LE(reduced.peakOpacity, 0.4f + kTolerance);
+    EXPECT_GE(reduced.peakOpacity, 0.4f - kTolerance) << "a hit still shows";
+    EXPECT_LE(reduced.peaks / 1.6f, 3.0f) << reduced.peaks << " peaks in 1.6 s";
+    EXPECT_EQ(reduced.peaks, 1);
+    for (std::size_t i = 1; i < reduced.opacity.size(); ++i) {
+        EXPECT_LE(reduced.opacity[i], reduced.opacity[i - 1] + 1.0f / 255.0f)
+            << "the tint only fades, at hitFlash " << reduced.hitFlash[i];
+    }
+    EXPECT_GE(reduced.opacity[80], 0.2f - kTolerance) << "halfway through, half the tint";
+    EXPECT_LE(reduced.opacity[80], 0.2f + kTolerance);
+    EXPECT_EQ(reduced.opacity.back(), 0.0f) << "gone when the flash ends";
+    EXPECT_EQ(report, "");
+
+    // Without the option the flash is the default: sin(16 h^2) limited to 0 .. 1, seven pulses.
+    for (std::size_t i = 0; i < standard.opacity.size(); ++i) {
+        const float h = standard.hitFlash[i];
+        const float expected = std::clamp(static_cast<float>(std::sin(16.0f * h * h)), 0.0f, 1.0f);
+        EXPECT_NEAR(standard.opacity[i], expected, kTolerance) << "default flash at hitFlash " << h;
+    }
+    EXPECT_EQ(standard.peaks, 7);
+    EXPECT_FLOAT_EQ(standard.peakOpacity, 1.0f);
 }
 
 // The HUD lines stand in the top band: baselines 85 % of the way up from the centre.

@@ -192,16 +192,42 @@ TEST_F(TitleTest, StartsTheDemoAtTheEndOfTheFirstPassOnly)
     EXPECT_EQ(world.demo, 1);
 }
 
-TEST_F(TitleTest, TheDemoRunsWithTheUncappedStep)
+struct StallCase {
+    const char* name;
+    std::uint32_t stallMs;
+    float shipY;  // after the stall's tick, from 0.5 at 0.1 rows per second
+};
+
+class TitleStallTest : public TitleTest, public testing::WithParamInterface<StallCase> {};
+
+// A suspended laptop or a clock jump gives the demo one step of at most 1 s, as play's is; the
+// crawl keeps the full time, and the demo then goes on at its pace.
+TEST_P(TitleStallTest, TheDemoStepIsCappedAtOneSecond)
 {
+    const StallCase& c = GetParam();
     RunUntil(13.5);
     ASSERT_EQ(TitleDemoRunning(), 1);
     world.speed = 0.1f;
     world.shipY = 0.5f;
-    testclock::Set(entry + ticked + 3000);
+    const double elapsed = TitleElapsed();
+    ticked += c.stallMs;
+    testclock::Set(entry + ticked);
     TitleScreen.idle();
-    EXPECT_NEAR(world.shipY, 0.8f, 1e-5);
+    EXPECT_NEAR(world.shipY, c.shipY, 1e-5);
+    // An oldest line older than 5 s went at this tick, taking 1.2 s off the crawl's time.
+    const double dropped = TitleFirstLine() == 1 ? static_cast<double>(1.2f) : 0.0;
+    EXPECT_NEAR(TitleElapsed() + dropped, elapsed + c.stallMs * 0.001, 1e-6);
+
+    RunUntil(ticked * 0.001 + 0.05);
+    EXPECT_NEAR(world.shipY, c.shipY + 0.005f, 1e-5);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stalls, TitleStallTest,
+                         testing::Values(StallCase{"HalfASecond", 500, 0.55f}, StallCase{"OneSecond", 1000, 0.6f},
+                                         StallCase{"ThreeSeconds", 3000, 0.6f},
+                                         StallCase{"AnHour", 3600u * 1000u, 0.6f},
+                                         StallCase{"TenDays", 240u * 3600u * 1000u, 0.6f}),
+                         [](const testing::TestParamInfo<StallCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TitleTest, AWrapOfTheCountLosesTheTickForCrawlAndDemo)
 {

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -465,6 +466,14 @@ TEST_P(BadInputTest, OneErrorLineNoOutputStatusTwo)
 
 const std::string kOneStep = "step 0.1\n";
 
+// A script line of exactly that many characters before its newline: the text padded with blanks.
+std::string LineOf(std::size_t length, const std::string& text = "step 0.1", const char* newline = "\n")
+{
+    std::string line = text;
+    line.resize(length, ' ');
+    return line + newline;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     ReplayTool, BadInputTest,
     testing::Values(
@@ -523,7 +532,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"BadLineAfterGoodSteps", {}, "step 0.1 5\nstep 0.1 5\nbogus\n", 3, "bogus"},
         BadInput{"BadLineAfterTheGameWouldEnd", {}, "step 0.05 20000\nstep 0.1 x\n", 2, "'x'"},
         BadInput{"BadLineInScriptFile", {}, "aim 0.2 0.2\nfire\nstep -1\n", 3, "-1", Feed::File},
-        BadInput{"BadLineWithoutFinalNewline", {}, "step 0.1\r\nstep 0.1 zero", 2, "zero"}),
+        BadInput{"BadLineWithoutFinalNewline", {}, "step 0.1\r\nstep 0.1 zero", 2, "zero"},
+        // Lines are held to 4096 characters before the newline: comments and blank lines too, and
+        // the carriage return of a CRLF line counts.
+        BadInput{"LineOf4097Characters", {}, kOneStep + LineOf(4097), 2, "longer than 4096 characters"},
+        BadInput{"LineOf4097WithoutFinalNewline", {}, LineOf(4097, "step 0.1", ""), 1, "longer than 4096"},
+        BadInput{"CommentOf4097Characters", {}, LineOf(4097, "# a note") + kOneStep, 1, "longer than 4096"},
+        BadInput{"BlankLineOf4097Characters", {}, kOneStep + LineOf(4097, ""), 2, "longer than 4096"},
+        BadInput{"CrlfLineOf4097Characters", {}, LineOf(4096, "step 0.1", "\r\n"), 1, "longer than 4096"},
+        BadInput{"LineOf4097InScriptFile", {}, LineOf(4097), 1, "longer than 4096", Feed::File},
+        BadInput{"LongLineAfterTheFirstReadChunk", {}, std::string(70000, '\n') + LineOf(5000), 70001,
+                 "longer than 4096"}),
     [](const testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------
@@ -566,6 +585,18 @@ INSTANTIATE_TEST_SUITE_P(
                     GoodInput{"LargestSeed", {"--seed", "4294967295"}, "step 0.1\n", 2},
                     GoodInput{"SeedZero", {"--seed", "0"}, "step 0.1\n", 2},
                     GoodInput{"SmallestWindow", {"--window", "1x1"}, "aim 1 1\nfire\nstep 0.1\n", 2},
+                    GoodInput{"LineOf4096Characters", {}, LineOf(4096), 2},
+                    GoodInput{"LineOf4096WithoutFinalNewline", {}, kOneStep + LineOf(4096, "step 0.1", ""), 3},
+                    GoodInput{"CommentOf4096Characters", {}, LineOf(4096, "# a note") + kOneStep, 2},
+                    GoodInput{"CrlfLineOf4096Characters", {}, LineOf(4095, "step 0.1", "\r\n"), 2},
+                    // Lines cut by the reading into 64 KiB chunks are put together again.
+                    GoodInput{"LinesAcrossReadChunks", {}, [] {
+                                  std::string script;
+                                  for (int i = 0; i < 200; ++i) {
+                                      script += LineOf(997, "# a note") + "step 0.01\n";
+                                  }
+                                  return script;
+                              }(), 201},
                     GoodInput{"AllOptions",
                               {"--window", "1600x400", "--demo", "--level", "9", "--seed", "77"},
                               "step 0.02 5\n",
@@ -1011,5 +1042,207 @@ INSTANTIATE_TEST_SUITE_P(ReplayTool, WindowShotTest,
                          testing::Values(WindowShot{"Right", 0.9f, 1}, WindowShot{"Left", 0.1f, -1},
                                          WindowShot{"Centre", 0.5f, 0}),
                          [](const testing::TestParamInfo<WindowShot>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Where the tool cannot write its output, and input without end under a memory limit
+
+// Waits for the child, killing it after two minutes. Returns its exit status, -1 for a signal.
+int WaitForExit(pid_t pid)
+{
+    int waitStatus = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (waitpid(pid, &waitStatus, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &waitStatus, 0);
+            ADD_FAILURE() << "vektrel-sim did not finish within two minutes";
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
+}
+
+enum class Output {
+    ReaderGoesAway,  // a pipe whose reader takes the first lines and closes it mid-run
+    FullDisk,        // /dev/full: every write fails with ENOSPC
+    Closed,          // descriptor 1 closed before the tool starts
+};
+
+struct OutputFailure {
+    const char* name;
+    Output output;
+    const char* reason;  // what the error line gives after the colon
+};
+
+void PrintTo(const OutputFailure& c, std::ostream* os) { *os << c.name; }
+
+// Runs a long replay with its output going where it cannot be written. SIGPIPE is back at its
+// default in the tool, as a shell would start it, so a tool that does not ignore it dies of it.
+RunResult RunSimFailingOutput(Output output)
+{
+    const ScriptFile script("step 0.01 100000\n");  // far more lines than the reader takes
+    std::string program = VEKTREL_SIM_PATH;
+    std::string scriptOption = "--script";
+    std::string scriptPath = script.Path();
+    char* argv[] = {program.data(), scriptOption.data(), scriptPath.data(), nullptr};
+
+    RunResult result;
+    std::FILE* err = std::tmpfile();
+    int lines[2];
+    if (err == nullptr || pipe(lines) != 0) {
+        ADD_FAILURE() << "cannot set up the run: " << std::strerror(errno);
+        return result;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        signal(SIGPIPE, SIG_DFL);
+        dup2(fileno(err), 2);
+        if (output == Output::ReaderGoesAway) {
+            dup2(lines[1], 1);
+        } else if (output == Output::FullDisk) {
+            const int full = open("/dev/full", O_WRONLY);
+            dup2(full, 1);
+            close(full);
+        } else {
+            close(1);
+        }
+        close(lines[0]);
+        close(lines[1]);
+        execv(argv[0], argv);
+        _exit(127);
+    }
+    close(lines[1]);
+    if (output == Output::ReaderGoesAway) {
+        // A few hundred kilobytes in, while the tool still has tens of megabytes to write.
+        char chunk[1 << 16];
+        std::size_t taken = 0;
+        ssize_t got = 0;
+        while (taken < (300u << 10) && (got = read(lines[0], chunk, sizeof chunk)) > 0) {
+            taken += static_cast<std::size_t>(got);
+        }
+        EXPECT_GE(taken, 300u << 10) << "the run ended before the reader went away";
+    }
+    close(lines[0]);
+    result.status = WaitForExit(pid);
+    result.err = ReadAll(err);
+    std::fclose(err);
+    return result;
+}
+
+class OutputFailureTest : public testing::TestWithParam<OutputFailure> {};
+
+TEST_P(OutputFailureTest, EndsWithStatusOneAndOneLineSayingWhy)
+{
+    const OutputFailure& c = GetParam();
+    const RunResult run = RunSimFailingOutput(c.output);
+    EXPECT_EQ(run.status, 1) << "killed by a signal when -1";
+    EXPECT_EQ(run.err, std::string("vektrel-sim: cannot write the state lines to standard output: ") + c.reason + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(ReplayTool, OutputFailureTest,
+                         testing::Values(OutputFailure{"ReaderGoesAway", Output::ReaderGoesAway, "Broken pipe"},
+                                         OutputFailure{"FullDisk", Output::FullDisk, "No space left on device"},
+                                         OutputFailure{"Closed", Output::Closed, "it is closed"}),
+                         [](const testing::TestParamInfo<OutputFailure>& info) { return std::string(info.param.name); });
+
+struct EndlessInput {
+    const char* name;
+    std::vector<std::string> args;
+    const char* repeated;  // written to standard input over and over until the tool stops reading;
+                           // nullptr for none (the input is named in args)
+    const char* fragment;
+};
+
+void PrintTo(const EndlessInput& c, std::ostream* os) { *os << c.name; }
+
+// The tool's address space, as `ulimit -v` would limit it: well above what any real script needs.
+constexpr rlim_t kAddressSpaceLimit = rlim_t{200} << 20;
+
+// Runs the tool under the address-space limit with an endless input. The writer of the input is a
+// child of its own, stopped by its PID once the tool has ended.
+RunResult RunSimUnderMemoryLimit(const EndlessInput& c)
+{
+    std::vector<std::string> args = c.args;
+    std::vector<char*> argv;
+    std::string program = VEKTREL_SIM_PATH;
+    argv.push_back(program.data());
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+
+    RunResult result;
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    int input[2];
+    if (out == nullptr || err == nullptr || pipe(input) != 0) {
+        ADD_FAILURE() << "cannot set up the run: " << std::strerror(errno);
+        return result;
+    }
+    pid_t writer = -1;
+    if (c.repeated != nullptr) {
+        writer = fork();
+        if (writer == 0) {
+            close(input[0]);
+            std::string block;
+            while (block.size() < (1u << 16)) {
+                block += c.repeated;
+            }
+            while (write(input[1], block.data(), block.size()) > 0) {
+            }
+            _exit(0);
+        }
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const rlimit limit{kAddressSpaceLimit, kAddressSpaceLimit};
+        setrlimit(RLIMIT_AS, &limit);
+        dup2(input[0], 0);
+        dup2(fileno(out), 1);
+        dup2(fileno(err), 2);
+        close(input[0]);
+        close(input[1]);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(input[0]);
+    close(input[1]);
+    result.status = WaitForExit(pid);
+    if (writer > 0) {
+        kill(writer, SIGKILL);
+        waitpid(writer, nullptr, 0);
+    }
+    result.out = ReadAll(out);
+    result.err = ReadAll(err);
+    std::fclose(out);
+    std::fclose(err);
+    return result;
+}
+
+class EndlessInputTest : public testing::TestWithParam<EndlessInput> {};
+
+TEST_P(EndlessInputTest, EndsWithOneErrorLineAndStatusTwoNeverAnAbort)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit an address-space limit";
+#endif
+    const EndlessInput& c = GetParam();
+    const RunResult run = RunSimUnderMemoryLimit(c);
+    EXPECT_EQ(run.status, 2) << "killed by a signal (an abort) when -1";
+    EXPECT_EQ(run.out, "");
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "more than one line: " << run.err;
+    EXPECT_EQ(run.err.rfind("vektrel-sim: script line ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(c.fragment), std::string::npos) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReplayTool, EndlessInputTest,
+    testing::Values(EndlessInput{"DevZero", {"--script", "/dev/zero"}, nullptr, "line 1: longer than 4096"},
+                    EndlessInput{"OneLineWithoutEnd", {}, "step", "line 1: longer than 4096"},
+                    // Each line is good; the commands outgrow the memory first.
+                    EndlessInput{"GoodLinesWithoutEnd", {}, "step 0.01\n", "too many commands to hold in memory"}),
+    [](const testing::TestParamInfo<EndlessInput>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <system_error>
 #include <type_traits>
 
@@ -228,6 +229,22 @@ std::string ParseCommand(const std::vector<std::string_view>& words, ScriptComma
     return "unknown command " + Quote(words[0]) + " (commands: aim X Y, fire, step DT [N])";
 }
 
+// One line of the script, without its newline: a command is checked and kept; a blank line or a
+// comment is skipped. Returns what is wrong, or empty.
+std::string ParseLine(std::string_view line, int lineNumber, std::vector<ScriptCommand>& commands)
+{
+    const std::vector<std::string_view> words = SplitWords(line);
+    if (words.empty() || words[0][0] == '#') {
+        return {};
+    }
+    ScriptCommand command{CommandKind::Fire, lineNumber};
+    std::string error = ParseCommand(words, command);
+    if (error.empty()) {
+        commands.push_back(command);
+    }
+    return error;
+}
+
 }  // namespace
 
 OptionsParse ParseOptions(int argc, const char* const* argv)
@@ -280,61 +297,74 @@ const char* UsageText()
            "  --script FILE  script to run; '-' or none reads standard input\n"
            "  --help         print this text\n"
            "  --version      print the version\n"
-           "Script, one command a line (blank lines and lines starting with # are skipped):\n"
+           "Script, one command a line of at most 4096 characters (blank lines and lines\n"
+           "starting with # are skipped):\n"
            "  aim X Y        set the aim, each in [0, 1] (0.5 0.5 is the centre)\n"
            "  fire           press the fire button\n"
            "  step DT [N]    advance the world N times (default 1) by DT seconds, printing a line each\n"
            "The run stops after the step in which a player's game ends (\"gameOver\":true).\n"
-           "Bad input prints one line on standard error and exits with status 2.\n";
+           "Bad input prints one line on standard error and exits with status 2; output that\n"
+           "cannot be written (a closed pipe, a full disk) does so with status 1.\n";
 }
 
-std::string ReadScript(const std::string& path, std::string& text)
+ScriptParse ReadScript(const std::string& path)
 {
+    ScriptParse result;
     const bool fromStdin = path == "-";
     std::FILE* file = fromStdin ? stdin : std::fopen(path.c_str(), "rb");
     const std::string shown = fromStdin ? "standard input" : "script " + Quote(path);
     if (file == nullptr) {
-        return "cannot read " + shown + ": " + std::strerror(errno);
+        result.error = "cannot read " + shown + ": " + std::strerror(errno);
+        return result;
     }
-    char chunk[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        text.append(chunk, got);
+    std::string error;    // what is wrong with line lineNumber
+    int lineNumber = 1;   // the line being read
+    std::size_t kept = 0;  // characters of that line read so far
+    try {
+        static char line[kMaxScriptLine];
+        static char chunk[1 << 16];
+        std::size_t got = 0;
+        // Lines are taken as they come in, so that only the commands are kept, and a line is cut
+        // off at the limit however long it would be.
+        while (error.empty() && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+            std::size_t at = 0;
+            while (error.empty() && at < got) {
+                const void* found = std::memchr(chunk + at, '\n', got - at);
+                const std::size_t end = found != nullptr ? static_cast<const char*>(found) - chunk : got;
+                if (kept + (end - at) > kMaxScriptLine) {
+                    error = "longer than " + std::to_string(kMaxScriptLine) + " characters";
+                    break;
+                }
+                std::memcpy(line + kept, chunk + at, end - at);
+                kept += end - at;
+                at = end;
+                if (found != nullptr) {
+                    error = ParseLine(std::string_view(line, kept), lineNumber, result.commands);
+                    if (error.empty()) {
+                        ++lineNumber;
+                        kept = 0;
+                    }
+                    at += 1;
+                }
+            }
+        }
+        // A last line without its newline is a line too.
+        if (error.empty() && std::ferror(file) == 0 && kept > 0) {
+            error = ParseLine(std::string_view(line, kept), lineNumber, result.commands);
+        }
+    } catch (const std::bad_alloc&) {
+        error = "too many commands to hold in memory";
     }
-    const bool failed = std::ferror(file) != 0;
+    const bool failed = error.empty() && std::ferror(file) != 0;
     const int readError = errno;
     if (!fromStdin) {
         std::fclose(file);
     }
-    if (failed) {
-        return "cannot read " + shown + ": " + std::strerror(readError);
-    }
-    return {};
-}
-
-ScriptParse ParseScript(std::string_view text)
-{
-    ScriptParse result;
-    int lineNumber = 0;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t end = text.find('\n', at);
-        const std::string_view line = text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
-        at = end == std::string_view::npos ? text.size() : end + 1;
-        ++lineNumber;
-
-        const std::vector<std::string_view> words = SplitWords(line);
-        if (words.empty() || words[0][0] == '#') {
-            continue;
-        }
-        ScriptCommand command{CommandKind::Fire, lineNumber};
-        const std::string error = ParseCommand(words, command);
-        if (!error.empty()) {
-            result.commands.clear();
-            result.error = "script line " + std::to_string(lineNumber) + ": " + error;
-            return result;
-        }
-        result.commands.push_back(command);
+    if (!error.empty()) {
+        result.commands = {};
+        result.error = "script line " + std::to_string(lineNumber) + ": " + error;
+    } else if (failed) {
+        result.error = "cannot read " + shown + ": " + std::strerror(readError);
     }
     return result;
 }

@@ -1,7 +1,10 @@
 // vektrel-sim: runs the game world without a window from a script and prints its state after
 // every step, for regression tests, bug reports and benchmarks. Usage in UsageText.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
+#include "platform/standard_streams.h"
 #include "tools/sim/sim.h"
 
 namespace {
@@ -18,25 +21,27 @@ int Fail(const std::string& message)
 
 int main(int argc, char** argv)
 {
+    // Before the script is opened: a closed descriptor 1 must not become the script's.
+    const bool outputClosed = (OpenClosedStandardStreams() & 2u) != 0;
+    IgnoreBrokenPipe();  // a reader gone away is a failed write, reported as such
     const OptionsParse parsed = ParseOptions(argc, argv);
     if (!parsed.error.empty()) {
         return Fail(parsed.error);
     }
-    if (parsed.options.help) {
-        std::fputs(UsageText(), stdout);
+    if (parsed.options.help || parsed.options.version) {
+        std::fputs(parsed.options.help ? UsageText() : "vektrel-sim " VEKTREL_VERSION "\n", stdout);
+        if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+            std::fprintf(stderr, "vektrel-sim: cannot write to standard output: %s\n", std::strerror(errno));
+            return 1;
+        }
         return 0;
     }
-    if (parsed.options.version) {
-        std::fputs("vektrel-sim " VEKTREL_VERSION "\n", stdout);
-        return 0;
-    }
-    std::string text;
-    if (const std::string error = ReadScript(parsed.options.scriptPath, text); !error.empty()) {
-        return Fail(error);
-    }
-    const ScriptParse script = ParseScript(text);
+    const ScriptParse script = ReadScript(parsed.options.scriptPath);
     if (!script.error.empty()) {
         return Fail(script.error);
+    }
+    if (outputClosed) {
+        return ReportOutputFailure("it is closed");
     }
     return RunReplay(parsed.options, script.commands);
 }

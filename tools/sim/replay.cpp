@@ -1,5 +1,8 @@
 // The replay run: seeds the generator, starts the game and feeds it the script's commands.
 // The only writer of the World, the window size and the game-over handler in the tool.
+#include <cerrno>
+#include <cstring>
+
 #include "app/globals.h"
 #include "tools/sim/sim.h"
 #include "weapons/laser.h"
@@ -17,12 +20,29 @@ void RecordGameOver()
     gameOverRequested = true;
 }
 
+int writeError = 0;  // errno of the first failed write of the state lines; 0 while none failed
+
+// Whether the state lines have failed to reach standard output (a reader gone away, a full disk).
+// Asked right after each line, while errno still holds the reason.
+bool OutputFailed()
+{
+    if (std::ferror(stdout) == 0) {
+        return false;
+    }
+    if (writeError == 0) {
+        writeError = errno;
+    }
+    return true;
+}
+
 // Flushes the state lines; a failed write is the one error left after the input was checked.
 int Finish()
 {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        std::fputs("vektrel-sim: cannot write the state lines to standard output\n", stderr);
-        return 1;
+    if (!OutputFailed() && std::fflush(stdout) != 0) {
+        writeError = errno;
+    }
+    if (writeError != 0 || std::ferror(stdout) != 0) {
+        return ReportOutputFailure(writeError != 0 ? std::strerror(writeError) : "");
     }
     return 0;
 }
@@ -43,6 +63,9 @@ int RunReplay(const SimOptions& options, const std::vector<ScriptCommand>& comma
 
     std::uint64_t step = 0;
     WriteStateLine(stdout, step, false);
+    if (OutputFailed()) {
+        return Finish();
+    }
     for (const ScriptCommand& command : commands) {
         switch (command.kind) {
         case CommandKind::Aim:
@@ -57,7 +80,7 @@ int RunReplay(const SimOptions& options, const std::vector<ScriptCommand>& comma
                 ++step;
                 // The step that ended a player's game ran to its end; its line is the last.
                 WriteStateLine(stdout, step, gameOverRequested);
-                if (gameOverRequested) {
+                if (gameOverRequested || OutputFailed()) {
                     return Finish();
                 }
             }
@@ -65,4 +88,11 @@ int RunReplay(const SimOptions& options, const std::vector<ScriptCommand>& comma
         }
     }
     return Finish();
+}
+
+int ReportOutputFailure(const std::string& reason)
+{
+    std::fprintf(stderr, "vektrel-sim: cannot write the state lines to standard output%s%s\n",
+                 reason.empty() ? "" : ": ", reason.c_str());
+    return 1;
 }

@@ -47,15 +47,22 @@ struct ScriptParse {
     std::string error;
 };
 
-// Reads the whole script from the file, or from standard input for "-". Empty on success.
-std::string ReadScript(const std::string& path, std::string& text);
+// The longest script line, in characters before its newline (a carriage return counts); comment
+// and blank lines are held to it too.
+constexpr std::size_t kMaxScriptLine = 4096;
 
-// Checks every line before anything runs: the first bad line gives the error and no commands.
-ScriptParse ParseScript(std::string_view text);
+// Reads and checks the whole script from the file, or from standard input for "-", before anything
+// runs: the first bad line (or a failed read) gives the error and no commands.
+ScriptParse ReadScript(const std::string& path);
 
 // One JSON object for the World as it is now, with the given step count and game-over flag,
 // ending in a newline. Non-finite floats are written as null.
 void WriteStateLine(std::FILE* out, std::uint64_t step, bool gameOver);
 
-// Seeds, starts the game, prints step 0 and runs the commands. Returns the process status.
+// Seeds, starts the game, prints step 0 and runs the commands. Returns the process status: 0, or 1
+// when the state lines could not be written (the run stops at the first failed write).
 int RunReplay(const SimOptions& options, const std::vector<ScriptCommand>& commands);
+
+// The one line on standard error for state lines that cannot be written, with the reason (empty
+// for none). Returns the process status for it, 1.
+int ReportOutputFailure(const std::string& reason);

@@ -31,6 +31,14 @@ void GamepadAimPixels(float x, float y, int width, int height, int& pixelX, int&
     pixelY = static_cast<int>(std::lround((0.5 - 0.5 * y) * height));
 }
 
+void DiscardInput()
+{
+    PollGamepad();
+    TakePauseKeyPresses();
+    lastX = 0.0f;
+    lastY = 0.0f;
+}
+
 bool PollInput()
 {
     const GamepadPoll pad = PollGamepad();
@@ -41,8 +49,10 @@ bool PollInput()
     int pixelX = 0;
     int pixelY = 0;
     GamepadAimPixels(lastX, lastY, windowWidth, windowHeight, pixelX, pixelY);
-    // Only a change of the pad's own aim moves the pointer's, so the last device moved aims.
-    if (pad.connected && (pad.x != lastX || pad.y != lastY)) {
+    // Only a change of the pad's own aim moves the pointer's, so the last device moved aims. While
+    // play is paused its motion is dropped, so the pad's aim is kept back for the resume.
+    const bool aimIgnored = CurrentScreen() == &PlayScreen && PlayPaused();
+    if (pad.connected && !aimIgnored && (pad.x != lastX || pad.y != lastY)) {
         lastX = pad.x;
         lastY = pad.y;
         GamepadAimPixels(lastX, lastY, windowWidth, windowHeight, pixelX, pixelY);

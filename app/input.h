@@ -13,6 +13,11 @@ void StartInput();
 // waits. True when a button was pressed (south, Start or Pause), whether or not a screen took it.
 bool PollInput();
 
+// Reads the gamepad and the Pause key and drops what they hold: the presses made while the window
+// was hidden, when nothing read them, must not act on the screen shown again. The pad's aim goes
+// to the screen at the next poll if the stick is held off its centre.
+void DiscardInput();
+
 // Where a gamepad direction (-1 .. 1 each way, y up) aims in a window of the given size, in the
 // window pixels GLUT gives the motion callback: the centre at rest, the edges at full travel.
 void GamepadAimPixels(float x, float y, int width, int height, int& pixelX, int& pixelY);

@@ -159,6 +159,7 @@ void GlutVisible(int state)
         // A show is also reported after every full-screen toggle, while a screen is current:
         // restoring then would throw the player back to a stale screen.
         if (currentScreen == nullptr && hiddenScreen != nullptr) {
+            DiscardInput();
             SetScreen(hiddenScreen);
         }
         break;

@@ -191,6 +191,7 @@ TEST_F(GamepadTest, StartPausesAndResumesEvenWithNoIdleCallback)
     EXPECT_EQ(world.shipY, pausedY);
     SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_START, 0);
     PollInput();
+    EXPECT_FLOAT_EQ(world.aimX, 1.0f);  // the stick held through the pause aims once play goes on
 
     // Start on the title does nothing.
     SetScreen(&TitleScreen);
@@ -212,6 +213,38 @@ TEST_F(GamepadTest, AfterPTheSouthButtonBringsThePlayerBackWhereTheWindowStayedU
     EXPECT_FLOAT_EQ(world.beamTimer, 0.0f);  // the press only brought the game back
     SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 0);
     PollInput();
+}
+
+// While the window is hidden nothing reads the pad; what was pressed meanwhile must not fire, pause
+// or start anything on the screen shown again.
+TEST_F(GamepadTest, PressesMadeWhileTheWindowWasHiddenDoNothingOnceItIsShown)
+{
+    StartPlaying();
+    PrintedBy([] { GlutVisible(GLUT_NOT_VISIBLE); });
+    for (const SDL_GameControllerButton button : {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_START}) {
+        SDL_JoystickSetVirtualButton(stick, button, 1);
+        SDL_JoystickUpdate();
+        SDL_JoystickSetVirtualButton(stick, button, 0);
+        SDL_JoystickUpdate();
+    }
+    GlutVisible(GLUT_VISIBLE);
+    ASSERT_EQ(CurrentScreen(), &PlayScreen);
+    PollInput();
+    EXPECT_FLOAT_EQ(world.beamTimer, 0.0f);
+    EXPECT_FALSE(PlayPaused());
+    Press(SDL_CONTROLLER_BUTTON_A);  // a press after the show fires as ever
+    EXPECT_FLOAT_EQ(world.beamTimer, 0.2f);
+
+    // On the title, a press made while hidden does not start a game.
+    SetScreen(&TitleScreen);
+    GlutVisible(GLUT_NOT_VISIBLE);
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
+    SDL_JoystickUpdate();
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 0);
+    SDL_JoystickUpdate();
+    GlutVisible(GLUT_VISIBLE);
+    PollInput();
+    EXPECT_EQ(CurrentScreen(), &TitleScreen);
 }
 
 TEST_F(GamepadTest, ControllersPluggedInAndPulledOutWhileTheGameRunsComeAndGoQuietly)

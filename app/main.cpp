@@ -61,10 +61,6 @@ int main(int argc, char** argv)
     case OptionsAction::Run:
         break;
     }
-    // GLUT would end the process with a message of its own for these; ours says what to do.
-    if (argc > 1 && (std::strcmp(argv[argc - 1], "-display") == 0 || std::strcmp(argv[argc - 1], "-geometry") == 0)) {
-        return FailUsage(std::string("option '") + argv[argc - 1] + "' requires an argument");
-    }
     const std::string display = DisplayName(argc, argv);
     if (!CanOpenDisplay(display)) {
         std::fprintf(stderr, "vektrel: cannot open display '%s' (an X display is needed; is DISPLAY set?)\n",

@@ -129,6 +129,11 @@ OptionsParse ParseGameOptions(int& argc, char** argv)
     }
     argc = kept;
     argv[argc] = nullptr;
+    // GLUT would end the process with a message of its own for these; ours says what to do.
+    if (argc > 1 && GlutOptionTakesValue(argv[argc - 1]) && result.action == OptionsAction::Run) {
+        result.action = OptionsAction::Fail;
+        result.error = "option '" + std::string(argv[argc - 1]) + "' requires an argument";
+    }
     return result;
 }
 

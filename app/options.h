@@ -29,7 +29,8 @@ constexpr int kMaxFpsLimit = 1000;
 
 // Reads our options (every argument starting with "--", up to a lone "--") and takes them out of
 // argv, so that GLUT is handed only its own X options. argv[argc] stays a null pointer. A value
-// that follows one of GLUT's options that take one (-display, -geometry) is never read as ours.
+// that follows one of GLUT's options that take one (-display, -geometry) is never read as ours;
+// such an option with no value after it is an error here, before GLUT would end the process on it.
 OptionsParse ParseGameOptions(int& argc, char** argv);
 
 // The usage text for --help, ending in a newline.

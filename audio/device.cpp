@@ -145,11 +145,6 @@ void ToggleMute()
     audioMuted.store(muted, std::memory_order_release);
 }
 
-bool SoundMuted()
-{
-    return muted;
-}
-
 void PlayEventSound(const WorldEvent& event)
 {
     if (muted || !soundReady.load(std::memory_order_acquire)) {

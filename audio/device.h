@@ -22,7 +22,5 @@ void StopSound();
 // M: the sound off if it was on, on if it was off. Works with no device too (then nothing is heard).
 void ToggleMute();
 
-bool SoundMuted();
-
 // The world events' handler: hands the event's sound to the audio thread, unless the sound is off.
 void PlayEventSound(const WorldEvent& event);

@@ -14,8 +14,11 @@
 #include "audio/mixer.h"
 #include "audio/sound_queue.h"
 #include "audio/synth.h"
+#include "weapons/laser.h"
 #include "weapons/random.h"
+#include "world/step.h"
 #include "world/world.h"
+#include "world/world_events.h"
 
 namespace {
 
@@ -277,6 +280,50 @@ TEST_F(EventSounds, ALaunchIsPannedByTheGunsSideAndQuieterTheFartherItsRow) {
     EXPECT_GT(For(WorldEventKind::MissileLaunched, 0.5f, 2.38f).gain, 0.9f);
     EXPECT_LT(previous, 0.3f) << "the farthest row";
     EXPECT_GT(previous, 0.1f) << "still heard";
+}
+
+// A player's game at a level where guns fire, steered and firing, run on past its end (no screen
+// takes the game-over request here).
+void PlayGame(std::uint32_t seed)
+{
+    std::memset(&world, 0, sizeof world);
+    SeedRandom(seed);
+    StartGame(4);
+    for (int step = 0; step < 5000; ++step) {
+        if (step % 13 == 0) {
+            SetAim(((step * 37) % 101) / 100.0f, ((step * 53) % 101) / 100.0f);
+        }
+        if (step % 5 == 0) {
+            FireLaser();
+        }
+        UpdateWorld(step % 11 == 0 ? 0.1 : 1.0 / 60);
+    }
+}
+
+int soundsAsked = 0;
+
+// What the game does with each event: the sound it asks for.
+void AskForSound(const WorldEvent& event)
+{
+    SoundRequest request{};
+    soundsAsked += SoundForEvent(event, &request) ? 1 : 0;
+}
+
+// Turning the World's events into sounds changes nothing in the game: the same World, and the
+// generator left where it was, as without any sound.
+TEST(GameWithSound, FollowingTheEventsChangesNothingInTheGame) {
+    std::vector<unsigned char> followed(sizeof world), alone(sizeof world);
+    SetWorldEventHandler(AskForSound);
+    PlayGame(31);
+    SetWorldEventHandler(nullptr);
+    std::memcpy(followed.data(), &world, sizeof world);
+    const int followedNext = RandomDraw();
+    EXPECT_GT(soundsAsked, 100);
+
+    PlayGame(31);
+    std::memcpy(alone.data(), &world, sizeof world);
+    EXPECT_EQ(std::memcmp(followed.data(), alone.data(), sizeof world), 0);
+    EXPECT_EQ(followedNext, RandomDraw()) << "the generator ended in the same state";
 }
 
 }  // namespace

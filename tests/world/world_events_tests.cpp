@@ -151,33 +151,4 @@ TEST_F(WorldEvents, HitsAndLevelsReportTheirOutcome) {
     }
 }
 
-// The script of the whole-game tests, at a level where guns fire, with and without a handler.
-void Play(std::uint32_t seed) {
-    std::memset(&world, 0, sizeof world);
-    world.demo = 1;
-    SeedRandom(seed);
-    StartGame(4);
-    for (int step = 0; step < 5000; ++step) {
-        if (step % 13 == 0) SetAim(((step * 37) % 101) / 100.0f, ((step * 53) % 101) / 100.0f);
-        if (step % 5 == 0) FireLaser();
-        UpdateWorld(step % 11 == 0 ? 0.1 : 1.0 / 60);
-    }
-}
-
-TEST_F(WorldEvents, FollowingTheEventsChangesNothingInTheGame) {
-    std::vector<unsigned char> followed(sizeof world), alone(sizeof world);
-    Play(31);
-    std::memcpy(followed.data(), &world, sizeof world);
-    const int followedNext = RandomDraw();
-    int launches = 0;
-    for (const Seen& s : seen) launches += s.kind == WorldEventKind::MissileLaunched;
-    EXPECT_GT(launches, 0);
-
-    SetWorldEventHandler(nullptr);
-    Play(31);
-    std::memcpy(alone.data(), &world, sizeof world);
-    EXPECT_EQ(std::memcmp(followed.data(), alone.data(), sizeof world), 0);
-    EXPECT_EQ(followedNext, RandomDraw()) << "the generator ended in the same state";
-}
-
 }  // namespace

@@ -26,9 +26,9 @@
 namespace {
 
 // Loads SDL, opens the sound device and starts the gamepad: 15 to 35 ms of library loading and
-// device opening, on a loaded machine, that the window and the title need none of. Each module raises its own ready flag
-// as it comes up; the gamepad's comes last, so the game's thread makes its first SDL call only
-// once every SDL start-up call here is done.
+// device opening on a loaded machine, none of which the window and the title need. Each module
+// raises its own ready flag as it comes up; the gamepad's comes last, so the game's thread makes its
+// first SDL call only once every SDL start-up call here is done.
 std::thread sdlStartup;
 bool sdlStartupBegun = false;
 std::atomic<bool> sdlStartupDone{false};  // raised (release) as the start-up thread's last act

@@ -186,8 +186,7 @@ TEST_F(GamepadTest, StartPausesAndResumesEvenWithNoIdleCallback)
 
     // With the idle held, only GLUT's own loop runs; its slow timer reads the pad.
     SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_START, 1);
-    PumpGlutEvents(200);
-    EXPECT_FALSE(PlayPaused());
+    EXPECT_TRUE(PumpGlutEventsUntil([] { return !PlayPaused(); }, 3000)) << "still paused";
     EXPECT_EQ(world.shipY, pausedY);
     SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_START, 0);
     PollInput();
@@ -208,8 +207,7 @@ TEST_F(GamepadTest, AfterPTheSouthButtonBringsThePlayerBackWhereTheWindowStayedU
     PrintedBy([] { GlutKeyboard('p', 0, 0); });
     ASSERT_EQ(CurrentScreen(), nullptr);
     SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
-    PumpGlutEvents(200);
-    EXPECT_EQ(CurrentScreen(), &PlayScreen);
+    EXPECT_TRUE(PumpGlutEventsUntil([] { return CurrentScreen() == &PlayScreen; }, 3000));
     EXPECT_FLOAT_EQ(world.beamTimer, 0.0f);  // the press only brought the game back
     SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 0);
     PollInput();

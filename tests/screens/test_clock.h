@@ -86,6 +86,19 @@ inline void PumpGlutEvents(int milliseconds)
     }
 }
 
+// Runs GLUT's loop until the condition holds or the time is up; a loaded machine may take a while
+// to serve a timer, and a fixed wait would then fail for no fault of the game.
+template <typename Condition>
+bool PumpGlutEventsUntil(Condition condition, int milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!condition() && std::chrono::steady_clock::now() < end) {
+        glutMainLoopEvent();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return condition();
+}
+
 // What the statement printed on standard output.
 template <typename Statement>
 std::string PrintedBy(Statement statement)

@@ -46,8 +46,13 @@ e2e_key p
 sleep 0.5
 e2e_click 50 50
 sleep 0.5
+# The sped-up crawl has moments with little text up; a slow machine may catch one, so look a while.
+deadline=$(e2e_deadline 5)
+until e2e_shot title-again && e2e_count_pixels orange 0 0 100 100 && [ "$E2E_COUNT" -ge 200 ]; do
+    e2e_past "$deadline" && e2e_fail "a click after P on the title: $E2E_COUNT pixels of orange text, expected 200 or more"
+    sleep 0.2
+done
 e2e_expect_no_hud "a click after P on the title"
-e2e_expect_orange 200 "a click after P on the title"
 e2e_expect_lines "$E2E_FPS_LINE" 2 "a click after P on the title"
 e2e_pass "after P on the title a click brings the title back"
 

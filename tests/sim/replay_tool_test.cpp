@@ -72,6 +72,36 @@ private:
     std::string path_;
 };
 
+// Starts the tool with the arguments, its standard input the read end of the pipe and its output
+// and errors into the files; with a limit, its address space is held to that many bytes, as
+// `ulimit -v` would hold it. The caller closes its ends of the pipe and waits for the child.
+pid_t SpawnSim(std::vector<std::string>& args, const int input[2], std::FILE* out, std::FILE* err,
+               rlim_t addressSpace = 0)
+{
+    std::vector<char*> argv;
+    std::string program = VEKTREL_SIM_PATH;
+    argv.push_back(program.data());
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (addressSpace != 0) {
+            const rlimit limit{addressSpace, addressSpace};
+            setrlimit(RLIMIT_AS, &limit);
+        }
+        dup2(input[0], 0);
+        dup2(fileno(out), 1);
+        dup2(fileno(err), 2);
+        close(input[0]);
+        close(input[1]);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
 // Runs the tool with the arguments; the script goes on standard input (a pipe) or, with
 // Feed::File, into a file named by --script. Output is collected in files, so a long run
 // cannot block on a full pipe. A run that takes over two minutes is killed.
@@ -83,14 +113,6 @@ RunResult RunSim(std::vector<std::string> args, const std::string& script, Feed 
         args.push_back("--script");
         args.push_back(file->Path());
     }
-    std::vector<char*> argv;
-    std::string program = VEKTREL_SIM_PATH;
-    argv.push_back(program.data());
-    for (std::string& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-
     signal(SIGPIPE, SIG_IGN);  // a tool that exits without reading its input is no test failure
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
@@ -99,16 +121,7 @@ RunResult RunSim(std::vector<std::string> args, const std::string& script, Feed 
         ADD_FAILURE() << "cannot set up the run: " << std::strerror(errno);
         return {};
     }
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(input[0], 0);
-        dup2(fileno(out), 1);
-        dup2(fileno(err), 2);
-        close(input[0]);
-        close(input[1]);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+    const pid_t pid = SpawnSim(args, input, out, err);
     close(input[0]);
     const std::string fed = feed == Feed::Stdin ? script : std::string();
     std::size_t sent = 0;
@@ -1164,14 +1177,6 @@ constexpr rlim_t kAddressSpaceLimit = rlim_t{200} << 20;
 RunResult RunSimUnderMemoryLimit(const EndlessInput& c)
 {
     std::vector<std::string> args = c.args;
-    std::vector<char*> argv;
-    std::string program = VEKTREL_SIM_PATH;
-    argv.push_back(program.data());
-    for (std::string& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-
     RunResult result;
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
@@ -1194,18 +1199,7 @@ RunResult RunSimUnderMemoryLimit(const EndlessInput& c)
             _exit(0);
         }
     }
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const rlimit limit{kAddressSpaceLimit, kAddressSpaceLimit};
-        setrlimit(RLIMIT_AS, &limit);
-        dup2(input[0], 0);
-        dup2(fileno(out), 1);
-        dup2(fileno(err), 2);
-        close(input[0]);
-        close(input[1]);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+    const pid_t pid = SpawnSim(args, input, out, err, kAddressSpaceLimit);
     close(input[0]);
     close(input[1]);
     result.status = WaitForExit(pid);

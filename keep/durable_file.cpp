@@ -81,7 +81,7 @@ bool FlushFolder(const std::string& folder, std::string* reason)
 }
 
 bool WriteFileDurably(const std::string& folder, const std::string& name, const std::string& content,
-                      std::string* reason)
+                      std::string* reason, const std::string& backupName)
 {
     const std::string temporary = TemporaryName(folder, name);
     const int fd = calls.open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -97,6 +97,9 @@ bool WriteFileDurably(const std::string& folder, const std::string& name, const 
     if (::close(fd) != 0 && ok) {
         *reason = std::strerror(errno);
         ok = false;
+    }
+    if (ok && !backupName.empty()) {
+        ok = LinkFileDurably(folder + "/" + name, folder, backupName, reason);
     }
     if (ok && calls.rename(temporary.c_str(), (folder + "/" + name).c_str()) != 0) {
         *reason = std::strerror(errno);

@@ -21,10 +21,12 @@ FileWriteCalls RealFileWriteCalls();
 // Replaces the calls until the next SetFileWriteCalls; from one thread, outside any write.
 void SetFileWriteCalls(const FileWriteCalls& calls);
 
-// Replaces folder/name with content as described above. On failure the old file is untouched, no
-// new file is left behind, and reason says what failed ("No space left on device").
+// Replaces folder/name with content as described above. With a backupName, the old file takes that
+// name too once the new one is safely on disk, just before the rename. On failure the old file and
+// its backup are untouched, no new file is left behind, and reason says what failed ("No space left
+// on device").
 bool WriteFileDurably(const std::string& folder, const std::string& name, const std::string& content,
-                      std::string* reason);
+                      std::string* reason, const std::string& backupName = {});
 
 // Gives the file at fromPath the name folder/to as well (a hard link made under a temporary name and
 // renamed over to), then flushes the folder. The file's bytes are not copied.

@@ -2,6 +2,7 @@
 // wrote and the count of recordings it has named; KeepFinishedGame and OpenScoreKeeping write them.
 #include "keep/score_keeper.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -177,16 +178,14 @@ ScoreEntry EntryFor(const std::string& folder, const FinishedGame& game)
     return entry;
 }
 
-// Writes the new table, the old one becoming the backup first; false after saying why.
+// Writes the new table, the old one becoming the backup once the new one is on disk; false after
+// saying why.
 bool WriteTable(const std::string& folder, const ScoreTable& table, bool oldIsSound)
 {
     const std::string path = folder + "/" + kTableFileName;
     std::string reason;
-    if (oldIsSound && !LinkFileDurably(path, folder, kBackupFileName, &reason)) {
-        Say("cannot back up the score table " + path + ": " + reason + "; the table is left as it was");
-        return false;
-    }
-    if (!WriteFileDurably(folder, kTableFileName, FormatScoreTable(table), &reason)) {
+    if (!WriteFileDurably(folder, kTableFileName, FormatScoreTable(table), &reason,
+                          oldIsSound ? kBackupFileName : "")) {
         Say("cannot write the score table " + path + ": " + reason + "; the table is left as it was");
         return false;
     }
@@ -226,6 +225,28 @@ void RemoveDropped(const std::string& folder, const std::vector<ScoreEntry>& dro
     }
 }
 
+// Every write here happens under the lock, so a temporary file found while holding it was left by a
+// process killed in the middle of one: it goes.
+void RemoveStaleTemporaries(const std::string& folder)
+{
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) {
+        return;
+    }
+    const std::string prefixes[] = {std::string(".") + kTableFileName + ".new-",
+                                    std::string(".") + kBackupFileName + ".new-",
+                                    std::string(".") + kLastRecordingName + ".new-"};
+    while (const dirent* item = readdir(dir)) {
+        const std::string name = item->d_name;
+        for (const std::string& prefix : prefixes) {
+            if (name.compare(0, prefix.size(), prefix) == 0) {
+                ::unlinkat(dirfd(dir), name.c_str(), 0);
+            }
+        }
+    }
+    closedir(dir);
+}
+
 }  // namespace
 
 void OpenScoreKeeping()
@@ -262,24 +283,28 @@ Standing KeepFinishedGame(const FinishedGame& game)
         Say(lock.reason() + "; this game's score is not kept");
         return standing;
     }
+    RemoveStaleTemporaries(folder);
     LoadedTable loaded = LoadTable(folder, true);
     if (!loaded.message.empty()) {
         Say(loaded.message);
     }
-    ScoreTable table = loaded.table;
-    if (loaded.usable == Usable::Yes) {
-        std::vector<ScoreEntry> dropped;
-        const int place = InsertScore(table, EntryFor(folder, game), &dropped);
-        if (place == 0 || WriteTable(folder, table, loaded.tableIsSound)) {
-            standing = {true, place, static_cast<int>(table.entries.size())};
-            RemoveDropped(folder, dropped, table);
-        } else {
-            table = loaded.table;
-        }
+    knownTable = loaded.table;
+    if (loaded.usable != Usable::Yes) {
+        KeepLastRecording(folder, game.recordingPath, knownTable);
+        return standing;
     }
-    KeepLastRecording(folder, game.recordingPath, table);
+    ScoreTable table = loaded.table;
+    std::vector<ScoreEntry> dropped;
+    const int place = InsertScore(table, EntryFor(folder, game), &dropped);
+    if (place > 0 && !WriteTable(folder, table, loaded.tableIsSound)) {
+        // Nothing else is touched either: the old files stay exactly as they were, and this game's
+        // recording where it streamed.
+        return standing;
+    }
     knownTable = table;
-    return standing;
+    RemoveDropped(folder, dropped, table);
+    KeepLastRecording(folder, game.recordingPath, table);
+    return {true, place, static_cast<int>(table.entries.size())};
 }
 
 std::string StandingText(const Standing& standing)

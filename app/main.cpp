@@ -11,6 +11,8 @@
 #include "app/screen_state.h"
 #include "app/startup.h"
 #include "app/window.h"
+#include "keep/folders.h"
+#include "keep/score_keeper.h"
 #include "platform/display.h"
 #include "platform/standard_streams.h"
 
@@ -49,13 +51,20 @@ int main(int argc, char** argv)
     // The frame-rate and game-over lines reach a pipe or a log as they are printed, not at exit.
     std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
 
-    // Ours first, with no display needed; GLUT is handed what is left.
-    const OptionsParse parsed = ParseGameOptions(argc, argv);
+    // Ours first, over the settings file, with no display needed; GLUT is handed what is left.
+    std::vector<std::string> settingsProblems;
+    const OptionsParse parsed = ParseSettingsAndCommandLine(argc, argv, settingsProblems);
+    for (const std::string& problem : settingsProblems) {
+        std::fprintf(stderr, "vektrel: %s\n", problem.c_str());
+    }
+    SetKeepNothing(parsed.options.noKeep);
     switch (parsed.action) {
     case OptionsAction::ShowHelp:
         return PrintText(UsageText());
     case OptionsAction::ShowVersion:
         return PrintText(VersionText());
+    case OptionsAction::ShowScores:
+        return PrintScoreTable(stdout, nullptr);
     case OptionsAction::Fail:
         return FailUsage(parsed.error);
     case OptionsAction::Run:

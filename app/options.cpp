@@ -5,6 +5,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "keep/folders.h"
+#include "keep/settings_file.h"
+
 namespace {
 
 // GLUT's X options that take the next argument as their value.
@@ -61,6 +64,7 @@ bool ApplyOption(int argc, char** argv, int& i, OptionsParse& result)
         {"--window", &GameOptions::window},
         {"--mute", &GameOptions::mute},
         {"--reduce-flashing", &GameOptions::reduceFlashing},
+        {"--no-keep", &GameOptions::noKeep},
     };
     for (const Flag& flag : kFlags) {
         if (argument == flag.name) {
@@ -72,14 +76,26 @@ bool ApplyOption(int argc, char** argv, int& i, OptionsParse& result)
             return true;
         }
     }
-    if (argument == "--help" || argument == "--version") {
+    struct Action {
+        std::string_view name;
+        OptionsAction action;
+    };
+    static constexpr Action kActions[] = {
+        {"--help", OptionsAction::ShowHelp},
+        {"--version", OptionsAction::ShowVersion},
+        {"--scores", OptionsAction::ShowScores},
+    };
+    for (const Action& action : kActions) {
+        if (argument != action.name) {
+            continue;
+        }
         if (hasValue) {
             result.error = "option '" + std::string(argument) + "' doesn't allow an argument";
             return false;
         }
-        // The first of the two on the line wins; a later error no longer matters.
+        // The first action on the line wins; a later error no longer matters.
         if (result.action == OptionsAction::Run) {
-            result.action = argument == "--help" ? OptionsAction::ShowHelp : OptionsAction::ShowVersion;
+            result.action = action.action;
         }
         return true;
     }
@@ -104,9 +120,10 @@ bool ApplyOption(int argc, char** argv, int& i, OptionsParse& result)
 
 }  // namespace
 
-OptionsParse ParseGameOptions(int& argc, char** argv)
+OptionsParse ParseGameOptions(int& argc, char** argv, const GameOptions& start)
 {
     OptionsParse result;
+    result.options = start;
     int kept = 1;  // argv[0] stays
     bool ours = true;
     for (int i = 1; i < argc; ++i) {
@@ -137,6 +154,45 @@ OptionsParse ParseGameOptions(int& argc, char** argv)
     return result;
 }
 
+void ApplySettingsFile(const std::string& path, GameOptions& options, std::vector<std::string>& problems)
+{
+    const SettingsFile file = ReadSettingsFile(path);
+    problems.insert(problems.end(), file.problems.begin(), file.problems.end());
+    for (const SettingLine& line : file.lines) {
+        // The line as the command line would give it, through the same rows.
+        std::string argument = "--" + line.name + (line.hasValue ? "=" + line.value : "");
+        char* argv[] = {argument.data(), nullptr};
+        int i = 0;
+        OptionsParse applied;
+        applied.options = options;
+        const std::string at = path + ":" + std::to_string(line.lineNumber) + ": ";
+        if (!ApplyOption(1, argv, i, applied)) {
+            problems.push_back(at + applied.error);
+        } else if (applied.action != OptionsAction::Run) {
+            problems.push_back(at + "'" + line.name + "' is not a setting (it is an action of the command line)");
+        } else {
+            options = applied.options;
+        }
+    }
+}
+
+OptionsParse ParseSettingsAndCommandLine(int& argc, char** argv, std::vector<std::string>& problems)
+{
+    // A first look at a copy of the command line: whether the settings file is to be read at all.
+    std::vector<char*> copy(argv, argv + argc + 1);
+    int copyCount = argc;
+    const OptionsParse look = ParseGameOptions(copyCount, copy.data());
+    GameOptions start;
+    const bool readSettings = (look.action == OptionsAction::Run || look.action == OptionsAction::ShowScores) &&
+                              !look.options.noKeep;
+    if (readSettings) {
+        if (const std::string path = SettingsFilePath(); !path.empty()) {
+            ApplySettingsFile(path, start, problems);
+        }
+    }
+    return ParseGameOptions(argc, argv, start);
+}
+
 const char* UsageText()
 {
     return "Usage: vektrel [OPTION]... [X OPTION]...\n"
@@ -146,8 +202,15 @@ const char* UsageText()
            "  --mute               start with the sound off (M turns it on and off)\n"
            "  --reduce-flashing    show a hit as a soft tint that fades, not as flashes\n"
            "  --max-fps N          draw at most N frames per second (0, the default: no cap)\n"
+           "  --no-keep            keep nothing: no settings read, no score or recording kept\n"
+           "  --scores             print the score table, with whether each entry's recording\n"
+           "                       still proves it, and exit\n"
            "  --help               print this help and exit\n"
            "  --version            print the version and exit\n"
+           "\n"
+           "Long options can also stand one a line, without their dashes, in the settings\n"
+           "file $XDG_CONFIG_HOME/vektrel/vektrel.conf (~/.config/vektrel/vektrel.conf),\n"
+           "for example 'mute' or 'max-fps = 60'; the command line overrides them.\n"
            "\n"
            "The X options of GLUT are passed on to it, for example -display DISPLAY,\n"
            "-geometry WxH+X+Y, -iconic, -direct, -indirect, -sync, -gldebug.\n"

@@ -19,6 +19,7 @@
 namespace {
 
 ScoreTable knownTable;
+Standing lastStanding;
 int recordingsNamed = 0;  // recordings this process has named, for unique names
 
 void Say(const std::string& line)
@@ -247,11 +248,14 @@ void RemoveStaleTemporaries(const std::string& folder)
     closedir(dir);
 }
 
+Standing KeepGame(const FinishedGame& game);
+
 }  // namespace
 
 void OpenScoreKeeping()
 {
     knownTable = {};
+    lastStanding = {};
     std::string reason;
     const std::string folder = DataFolder(&reason);
     if (folder.empty()) {
@@ -271,6 +275,25 @@ void OpenScoreKeeping()
 }
 
 Standing KeepFinishedGame(const FinishedGame& game)
+{
+    lastStanding = KeepGame(game);
+    return lastStanding;
+}
+
+Standing LastStanding()
+{
+    return lastStanding;
+}
+
+std::string ScoreLine(const ScoreEntry& entry, int place)
+{
+    return std::to_string(place) + ".  " + std::to_string(entry.score) + "  " + AsciiName(entry.name) + "  level " +
+           std::to_string(entry.level);
+}
+
+namespace {
+
+Standing KeepGame(const FinishedGame& game)
 {
     Standing standing;
     std::string reason;
@@ -306,6 +329,8 @@ Standing KeepFinishedGame(const FinishedGame& game)
     KeepLastRecording(folder, game.recordingPath, table);
     return {true, place, static_cast<int>(table.entries.size())};
 }
+
+}  // namespace
 
 std::string StandingText(const Standing& standing)
 {

@@ -44,11 +44,17 @@ struct Standing {
 // fails leaves the old table and recordings as they were and says so in one line.
 Standing KeepFinishedGame(const FinishedGame& game);
 
+// Where the game KeepFinishedGame last kept stands (not kept before any).
+Standing LastStanding();
+
 // "New best score", "3rd of 10", "Not in the table"; empty when nothing was kept.
 std::string StandingText(const Standing& standing);
 
 // The table as last read or written by this process (empty before OpenScoreKeeping).
 const ScoreTable& KnownScoreTable();
+
+// One entry as the screens show it: "1.  1234  alice  level 3", the name in plain ASCII.
+std::string ScoreLine(const ScoreEntry& entry, int place);
 
 // Where a new game's recording streams while it is played (unique per process and game), in the
 // recordings folder; empty when nothing is kept.

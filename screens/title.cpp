@@ -1,16 +1,22 @@
-// The title screen. Owns the crawl's timing and the demo-running flag; sets the World's demo flag and
-// starts games (the demo at the end of the crawl's first pass, a player's game on a press).
+// The title screen. Owns the crawl's timing, the demo-running flag and the best-score line; sets the
+// World's demo flag and starts games (the demo at the end of the crawl's first pass, a player's game
+// on a press).
 #include "screens/title.h"
 
 #include <GL/freeglut.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "app/globals.h"
+#include "keep/player_name.h"
+#include "keep/score_keeper.h"
 #include "platform/clock.h"
 #include "render/world_view.h"
 #include "screens/play.h"
 #include "screens/stroke_text.h"
+#include "weapons/geometry.h"
 #include "weapons/random.h"
 #include "world/step.h"
 #include "world/world.h"
@@ -36,6 +42,30 @@ double titleElapsed = 0.0;   // seconds; age of the oldest line still shown
 int firstLine = 0;           // index of the oldest line still shown
 int demoRunning = 0;         // 1 once the demo has been started since entering
 
+// The best game kept, formatted at entry ("Best: 1234  alice"), empty when the table is; drawn in
+// the top-left corner, above the highest the crawl's lines ever rise.
+char bestLine[64];
+constexpr float kBestScale = 1.0f / 2400.0f;  // as the play HUD's lines
+
+void FormatBestLine()
+{
+    const ScoreTable& table = KnownScoreTable();
+    bestLine[0] = '\0';
+    if (!table.entries.empty()) {
+        std::snprintf(bestLine, sizeof bestLine, "Best: %d  %s", table.entries[0].score,
+                      AsciiName(table.entries[0].name).c_str());
+    }
+}
+
+void DrawBestLine()
+{
+    const auto t = static_cast<float>(std::tan(DegToRad(fieldOfView * 0.5f)));  // the view's half-height at depth 1
+    const float aspect = static_cast<float>(windowWidth) / static_cast<float>(std::max(windowHeight, 1));
+    glLineWidth(std::max(1.0f, static_cast<float>(windowHeight / 200)));
+    glColor4f(0.6f, 1.0f, 0.6f, 0.8f);
+    DrawCornerText(bestLine, kBestScale, 0, 0.97f * t * aspect, 0.85f * t);
+}
+
 // Every entry starts the crawl from the first line with the demo stopped; the World is left alone.
 void TitleEnter()
 {
@@ -44,6 +74,7 @@ void TitleEnter()
     firstLine = 0;
     demoRunning = 0;
     titleLastTime = now;
+    FormatBestLine();
 }
 
 void StartDemo()
@@ -100,6 +131,7 @@ void TitleDisplay()
         glColor4f(1.0f, 0.75f, 0.4f, 1.0f - line.p);
         DrawCenteredText(line.text, kTextScale, line.d, line.z);
     }
+    DrawBestLine();
     glutSwapBuffers();
     glEnable(GL_DEPTH_TEST);
 }

@@ -66,6 +66,11 @@ struct DamageCase {
     const char* problem;  // a part of the one line that says what is wrong
 };
 
+void PrintTo(const DamageCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class ScoreTableDamage : public testing::TestWithParam<DamageCase> {};
 
 TEST_P(ScoreTableDamage, IsRecognisedWithOneLineSayingWhat)

@@ -66,15 +66,20 @@ out=$(env -u DISPLAY "$game" --scores 2>"$e2e_tmp/scores.err") || e2e_fail "--sc
 echo "$out" | grep -q -E "^ +1 +$score +[0-9]+ +[0-9]+  [0-9T:Z-]{20}  640x480 " || e2e_fail "--scores does not show the entry: $out"
 e2e_pass "--scores prints the entry"
 
+# play_one_game: the game started with E2E_GAME_ARGS, a click, no input until game over, then Q.
+play_one_game() {
+    e2e_start_game "$warp"
+    e2e_click 50 50
+    e2e_wait_hud 10
+    e2e_wait_line "$E2E_GAME_OVER_LINE" 90
+    e2e_key Q
+    e2e_wait_exit 10
+}
+
 # ---- --no-keep: a whole game and nothing kept, not even the folders
 export XDG_DATA_HOME=$E2E_HOME/other-data
 E2E_GAME_ARGS="--no-keep --window"
-e2e_start_game "$warp"
-e2e_click 50 50
-e2e_wait_hud 10
-e2e_wait_line "$E2E_GAME_OVER_LINE" 90
-e2e_key Q
-e2e_wait_exit 10
+play_one_game
 [ ! -e "$XDG_DATA_HOME" ] || e2e_fail "--no-keep made $XDG_DATA_HOME"
 grep -q 'no scores or recordings are kept: --no-keep was given' "$E2E_ERR" || e2e_fail "--no-keep is not said"
 e2e_pass "--no-keep keeps nothing"
@@ -83,11 +88,6 @@ e2e_pass "--no-keep keeps nothing"
 echo "a file" >"$E2E_HOME/not-a-folder"
 export XDG_DATA_HOME=$E2E_HOME/not-a-folder
 E2E_GAME_ARGS="--window"
-e2e_start_game "$warp"
-e2e_click 50 50
-e2e_wait_hud 10
-e2e_wait_line "$E2E_GAME_OVER_LINE" 90
-e2e_key Q
-e2e_wait_exit 10
+play_one_game
 [ "$(grep -c 'no scores or recordings are kept' "$E2E_ERR")" = 1 ] || e2e_fail "the missing folder is not said exactly once: $(cat "$E2E_ERR")"
 e2e_pass "a data folder that cannot be made is said once, and the game plays to its end"

@@ -18,13 +18,13 @@
 #include <vector>
 
 #include "app/gl_state.h"
-#include "app/globals.h"
 #include "render/models.h"
 #include "render/world_view.h"
 #include "weapons/explosions.h"
 #include "weapons/random.h"
 #include "world/gun_fire.h"
 #include "world/rows.h"
+#include "world/view.h"
 #include "world/world.h"
 
 namespace {

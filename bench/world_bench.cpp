@@ -4,13 +4,13 @@
 
 #include <cmath>
 
-#include "app/globals.h"
 #include "weapons/explosions.h"
 #include "weapons/laser.h"
 #include "weapons/random.h"
 #include "world/gun_fire.h"
 #include "world/rows.h"
 #include "world/step.h"
+#include "world/view.h"
 #include "world/world.h"
 
 namespace {

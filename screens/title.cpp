@@ -6,13 +6,14 @@
 
 #include <algorithm>
 
-#include "app/globals.h"
 #include "platform/clock.h"
+#include "render/overlay.h"
+#include "render/stroke_text.h"
 #include "render/world_view.h"
 #include "screens/play.h"
-#include "screens/stroke_text.h"
 #include "weapons/random.h"
 #include "world/step.h"
+#include "world/view.h"
 #include "world/world.h"
 
 namespace {
@@ -34,7 +35,7 @@ constexpr int kDemoLevels = 9;  // the demo starts at a level from 1 to 9
 double titleLastTime = 0.0;  // seconds; clock reading at the previous idle tick
 double titleElapsed = 0.0;   // seconds; age of the oldest line still shown
 int firstLine = 0;           // index of the oldest line still shown
-int demoRunning = 0;         // 1 once the demo has been started since entering
+bool demoRunning = false;     // the demo has been started since entering
 
 // Every entry starts the crawl from the first line with the demo stopped; the World is left alone.
 void TitleEnter()
@@ -42,13 +43,13 @@ void TitleEnter()
     const double now = ClockSeconds();
     titleElapsed = 0.0;
     firstLine = 0;
-    demoRunning = 0;
+    demoRunning = false;
     titleLastTime = now;
 }
 
 void StartDemo()
 {
-    demoRunning = 1;
+    demoRunning = true;
     world.demo = 1;
     StartGame(RandomInt(kDemoLevels) + 1);
 }
@@ -57,10 +58,11 @@ void TitleIdle()
 {
     const double now = ClockSeconds();
     // A wrap of the millisecond count loses this tick's time for the crawl and the demo alike.
-    if (now >= titleLastTime) {
-        const double dt = now - titleLastTime;
+    const ClockTick tick = ClockTickBetween(titleLastTime, now);
+    if (!tick.wrapped) {
+        const double dt = tick.seconds;
         titleElapsed += dt;
-        if (demoRunning != 0) {
+        if (demoRunning) {
             // Capped as play's step is: after a suspend or a clock jump the demo goes on from where
             // it was instead of taking one enormous step. The crawl keeps the full time.
             UpdateWorld(std::min(dt, kMaxPlayStep));
@@ -75,7 +77,7 @@ void TitleIdle()
         } else {
             firstLine = 0;
             titleElapsed = 0.0;
-            if (demoRunning == 0) {
+            if (!demoRunning) {
                 StartDemo();
             }
         }
@@ -85,13 +87,12 @@ void TitleIdle()
 
 void TitleDisplay()
 {
-    if (demoRunning != 0) {
+    if (demoRunning) {
         DrawWorld();  // with the demo flag set: the world alone, no HUD and no swap
     } else {
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    glLoadIdentity();
-    gluLookAt(0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0);
+    LoadOverlayCamera();
     glDisable(GL_DEPTH_TEST);
     const CrawlFrame frame = TitleCrawlLayout(titleElapsed, firstLine, windowHeight);
     for (int i = 0; i < frame.count; ++i) {
@@ -104,20 +105,25 @@ void TitleDisplay()
     glEnable(GL_DEPTH_TEST);
 }
 
-void TitleMouse(int, int state, int, int)
+void TitlePress()
 {
-    if (state != GLUT_DOWN) {
-        return;
-    }
     world.demo = 0;
     StartGame(1);
     StartPlayUnpaused();
     SetScreen(&PlayScreen);  // its enter action starts the play timing
 }
 
+void TitleMouse(int, int state, int, int)
+{
+    if (state == GLUT_DOWN) {  // any button
+        TitlePress();
+    }
+}
+
 }  // namespace
 
-const Screen TitleScreen = {TitleEnter, DoNothing, TitleDisplay, TitleIdle, TitleMouse, DoNothing};
+const Screen TitleScreen = {TitleEnter, DoNothing,  TitleDisplay, TitleIdle, TitleMouse,
+                            DoNothing,  TitlePress, DoNothing,    DoNothing};
 
 CrawlFrame TitleCrawlLayout(double elapsed, int first, std::int32_t height)
 {
@@ -152,7 +158,7 @@ int TitleFirstLine()
     return firstLine;
 }
 
-int TitleDemoRunning()
+bool TitleDemoRunning()
 {
     return demoRunning;
 }

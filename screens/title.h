@@ -4,9 +4,9 @@
 #include <array>
 #include <cstdint>
 
-#include "app/screen_state.h"
+#include "screens/screen.h"
 
-// TitleEnter, DoNothing, TitleDisplay, TitleIdle, TitleMouse, DoNothing.
+// TitleEnter, DoNothing, TitleDisplay, TitleIdle, TitleMouse, DoNothing, TitlePress, DoNothing, DoNothing.
 extern const Screen TitleScreen;
 
 constexpr int kTitleLineCount = 8;
@@ -33,4 +33,4 @@ CrawlFrame TitleCrawlLayout(double elapsed, int firstLine, std::int32_t windowHe
 
 double TitleElapsed();     // age in seconds of the oldest line shown
 int TitleFirstLine();      // index of the oldest line shown, 0..7
-int TitleDemoRunning();    // 1 once the attract demo has started since the screen was entered
+bool TitleDemoRunning();   // true once the attract demo has started since the screen was entered

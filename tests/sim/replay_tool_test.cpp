@@ -21,11 +21,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/globals.h"
 #include "weapons/laser.h"
 #include "weapons/random.h"
 #include "world/game_over_request.h"
 #include "world/step.h"
+#include "world/view.h"
 #include "world/world.h"
 
 namespace {

@@ -35,7 +35,7 @@ constexpr int kDemoLevels = 9;  // the demo starts at a level from 1 to 9
 double titleLastTime = 0.0;  // seconds; clock reading at the previous idle tick
 double titleElapsed = 0.0;   // seconds; age of the oldest line still shown
 int firstLine = 0;           // index of the oldest line still shown
-bool demoRunning = false;     // the demo has been started since entering
+int demoRunning = 0;         // 1 once the demo has been started since entering
 
 // Every entry starts the crawl from the first line with the demo stopped; the World is left alone.
 void TitleEnter()
@@ -43,13 +43,13 @@ void TitleEnter()
     const double now = ClockSeconds();
     titleElapsed = 0.0;
     firstLine = 0;
-    demoRunning = false;
+    demoRunning = 0;
     titleLastTime = now;
 }
 
 void StartDemo()
 {
-    demoRunning = true;
+    demoRunning = 1;
     world.demo = 1;
     StartGame(RandomInt(kDemoLevels) + 1);
 }
@@ -62,7 +62,7 @@ void TitleIdle()
     if (!tick.wrapped) {
         const double dt = tick.seconds;
         titleElapsed += dt;
-        if (demoRunning) {
+        if (demoRunning != 0) {
             // Capped as play's step is: after a suspend or a clock jump the demo goes on from where
             // it was instead of taking one enormous step. The crawl keeps the full time.
             UpdateWorld(std::min(dt, kMaxPlayStep));
@@ -77,7 +77,7 @@ void TitleIdle()
         } else {
             firstLine = 0;
             titleElapsed = 0.0;
-            if (!demoRunning) {
+            if (demoRunning == 0) {
                 StartDemo();
             }
         }
@@ -87,7 +87,7 @@ void TitleIdle()
 
 void TitleDisplay()
 {
-    if (demoRunning) {
+    if (demoRunning != 0) {
         DrawWorld();  // with the demo flag set: the world alone, no HUD and no swap
     } else {
         glClear(GL_COLOR_BUFFER_BIT);
@@ -158,7 +158,7 @@ int TitleFirstLine()
     return firstLine;
 }
 
-bool TitleDemoRunning()
+int TitleDemoRunning()
 {
     return demoRunning;
 }

@@ -33,4 +33,4 @@ CrawlFrame TitleCrawlLayout(double elapsed, int firstLine, std::int32_t windowHe
 
 double TitleElapsed();     // age in seconds of the oldest line shown
 int TitleFirstLine();      // index of the oldest line shown, 0..7
-bool TitleDemoRunning();   // true once the attract demo has started since the screen was entered
+int TitleDemoRunning();    // 1 once the attract demo has started since the screen was entered

@@ -17,6 +17,7 @@ constexpr float kBeamTime = 0.2f;
 constexpr float kGunRadiusSquared = 0.0225f;
 constexpr float kExplosionRadiusSquared = 0.2f * 0.2f;  // 0.0400000028, the square of the float 0.2
 constexpr float kGunReach = 0.15f;  // radius of a gun's sphere: how far inside a surface a gun can be hit
+static_assert(kGunRadiusSquared == kGunReach * kGunReach);
 constexpr float kRightWallReach = 1.1f;
 constexpr int kGunScore = 15;
 constexpr int kMissileScore = 10;

@@ -5,16 +5,17 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/gl_error.h"
-#include "app/globals.h"
 #include "app/options.h"
-#include "app/screen_state.h"
+#include "app/shell_screen.h"
 #include "app/startup.h"
 #include "app/window.h"
 #include "keep/folders.h"
 #include "keep/score_keeper.h"
 #include "platform/display.h"
 #include "platform/standard_streams.h"
+#include "render/gl_error.h"
+#include "screens/screen.h"
+#include "world/view.h"
 
 namespace {
 

@@ -12,18 +12,14 @@
 #include "app/frame_pacing.h"
 #include "app/gl_state.h"
 #include "app/input.h"
-#include "app/screen_state.h"
-#include "app/globals.h"
+#include "app/shell_screen.h"
 #include "audio/device.h"
 #include "keep/score_keeper.h"
 #include "platform/gamepad.h"
 #include "render/models.h"
 #include "render/world_view.h"
-#include "screens/game_over.h"
-#include "screens/title.h"
+#include "screens/start.h"
 #include "weapons/random.h"
-#include "world/game_over_request.h"
-#include "world/world.h"
 #include "world/world_events.h"
 
 namespace {
@@ -67,20 +63,6 @@ void StopSdl()
     StopSound();
 }
 
-// The world asks for this when a player's ship is hit with no shield left: the game is kept (the
-// table written under its lock) before the game-over screen shows where it stands.
-void ShowGameOver()
-{
-    FinishedGame game;
-    game.score = world.score;
-    game.level = world.level;
-    game.rows = world.rowsPassed;
-    game.windowWidth = windowWidth;
-    game.windowHeight = windowHeight;
-    KeepFinishedGame(game);
-    SetScreen(&GameOverScreen);
-}
-
 }  // namespace
 
 void InitializeGame(const GameOptions& options)
@@ -91,12 +73,12 @@ void InitializeGame(const GameOptions& options)
     CompileModelsToDisplayLists();  // also registers the lists' deletion at exit
     // Seeded after the models: the missile colours come from the generator's unseeded state.
     SeedRandom(static_cast<std::uint32_t>(std::time(nullptr)));
-    SetGameOverHandler(ShowGameOver);
-    OpenScoreKeeping();  // reads the table for the title; says once when nothing can be kept
     SetMuted(options.mute);
     SetWorldEventHandler(PlayEventSound);  // drops its sounds until the device plays
     StartInput();  // the Pause key on this window; the gamepad comes up with SDL
-    SetScreen(&TitleScreen);  // a display callback exists before the main loop starts
+    ConnectScreensToGlut();
+    OpenScoreKeeping();  // reads the table for the title; says once when nothing can be kept
+    StartScreens();  // the title: a display callback exists before the main loop starts
     // Last, so that none of the steps above shares the processor with it.
     if (!sdlStartupBegun) {
         sdlStartupBegun = true;

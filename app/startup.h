@@ -4,9 +4,9 @@
 #include "app/options.h"
 
 // Sets the fixed GL state, compiles the models, seeds the game's generator from the calendar clock,
-// reads the score table (saying once when nothing can be kept), connects the world's game-over
-// request to the keeping of the game and the game-over screen, sets the mute switch (--mute)
-// and hands the sound the world's events, watches the Pause key, and enters the title screen.
+// sets the mute switch (--mute) and hands the sound the world's events, watches the Pause key,
+// reads the score table (saying once when nothing can be kept), connects the screens to GLUT and
+// starts them (the title first, the game-over screen on a lost game).
 // SDL, the sound device and the gamepad start on a thread of their own, so the first frames do
 // not wait for them; until they are up, sounds are dropped and the gamepad reads as absent. At
 // exit that thread is waited for (a second at most) before the sound device closes. Call once,

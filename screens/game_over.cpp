@@ -9,12 +9,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/globals.h"
 #include "keep/score_keeper.h"
 #include "platform/clock.h"
-#include "screens/stroke_text.h"
-#include "weapons/geometry.h"
+#include "render/overlay.h"
+#include "render/stroke_text.h"
 #include "screens/title.h"
+#include "world/view.h"
 #include "world/world.h"
 
 namespace {
@@ -55,7 +55,7 @@ void FormatStanding()
 // that none of the screen's other texts use.
 void DrawStanding()
 {
-    const auto t = static_cast<float>(std::tan(DegToRad(fieldOfView * 0.5f)));  // the view's half-height at depth 1
+    const auto t = static_cast<float>(HalfViewTangent());
     glLineWidth(std::max(1.0f, static_cast<float>(windowHeight / 200)));
     glColor4f(0.6f, 1.0f, 0.6f, 1.0f);
     DrawCenteredText(standingLine, kStandingScale, 1.0f, 0.8f * t);
@@ -80,8 +80,9 @@ void GameOverEnter()
 void GameOverIdle()
 {
     const double now = ClockSeconds();
-    if (now >= gameOverLastTime) {  // a wrap of the millisecond count loses this tick's time
-        gameOverElapsed += now - gameOverLastTime;
+    const ClockTick tick = ClockTickBetween(gameOverLastTime, now);
+    if (!tick.wrapped) {  // a wrap of the millisecond count loses this tick's time
+        gameOverElapsed += tick.seconds;
     }
     gameOverLastTime = now;
     if (gameOverElapsed > kScreenLength) {
@@ -91,10 +92,17 @@ void GameOverIdle()
     }
 }
 
+void GameOverPress()
+{
+    if (gameOverElapsed > kPressIgnoredFor) {
+        SetScreen(&TitleScreen);
+    }
+}
+
 void GameOverMouse(int, int state, int, int)
 {
-    if (state == GLUT_DOWN && gameOverElapsed > kPressIgnoredFor) {
-        SetScreen(&TitleScreen);
+    if (state == GLUT_DOWN) {  // any button
+        GameOverPress();
     }
 }
 
@@ -116,8 +124,7 @@ void FormatLines(double e)
 void GameOverDisplay()
 {
     glClear(GL_COLOR_BUFFER_BIT);
-    glLoadIdentity();
-    gluLookAt(0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0);
+    LoadOverlayCamera();
     glDisable(GL_DEPTH_TEST);
     FormatLines(gameOverElapsed);
     const GameOverText text = GameOverTextLayout(gameOverElapsed, windowHeight);
@@ -135,7 +142,8 @@ void GameOverDisplay()
 
 }  // namespace
 
-const Screen GameOverScreen = {GameOverEnter, DoNothing, GameOverDisplay, GameOverIdle, GameOverMouse, DoNothing};
+const Screen GameOverScreen = {GameOverEnter, DoNothing,     GameOverDisplay, GameOverIdle, GameOverMouse,
+                               DoNothing,     GameOverPress, DoNothing,       DoNothing};
 
 GameOverText GameOverTextLayout(double e, std::int32_t height)
 {

@@ -386,6 +386,23 @@ std::string LastRecordingPath()
     return !folder.empty() && Exists(path) ? path : std::string();
 }
 
+std::string ReplayPathFor(const std::string& name, std::string* reason)
+{
+    if (name != "best" && name != "last") {
+        return name;
+    }
+    std::string why;
+    if (DataFolder(&why).empty()) {
+        *reason = "no recordings are kept: " + why;
+        return {};
+    }
+    const std::string path = name == "best" ? BestRecordingPath() : LastRecordingPath();
+    if (path.empty()) {
+        *reason = name == "best" ? "the score table holds no recorded game" : "no game has been recorded yet";
+    }
+    return path;
+}
+
 std::string ProofOf(const ScoreEntry& entry, const std::string& folder, RecordingPlayer player)
 {
     if (entry.recording.empty()) {

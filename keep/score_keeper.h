@@ -63,6 +63,10 @@ std::string NewRecordingPath();
 std::string BestRecordingPath();
 std::string LastRecordingPath();
 
+// What --replay is given: "best" and "last" name those recordings (empty, with the reason, when
+// there is none); anything else is a file's path as it stands (./best for a file of that name).
+std::string ReplayPathFor(const std::string& name, std::string* reason);
+
 // What playing a recording to its end gave.
 struct PlayedRecording {
     bool matched = false;  // it played to its closing line and ended as that line says

@@ -179,6 +179,28 @@ TEST_F(GameEndTest, TheOldTableBecomesTheBackupAndAPushedOffRecordingGoes)
     }
 }
 
+TEST_F(GameEndTest, ReplayNamesTheBestAndTheLastGame)
+{
+    OpenScoreKeeping();
+    std::string reason;
+    EXPECT_EQ(ReplayPathFor("best", &reason), "");
+    EXPECT_EQ(reason, "the score table holds no recorded game");
+    EXPECT_EQ(ReplayPathFor("last", &reason), "");
+    EXPECT_EQ(reason, "no game has been recorded yet");
+
+    const FinishedGame best = RecordedGame(900, "best game\n");
+    KeepFinishedGame(best);
+    KeepFinishedGame(RecordedGame(100, "last game\n"));
+    EXPECT_EQ(ReadAll(ReplayPathFor("best", &reason)), "best game\n");
+    EXPECT_EQ(ReadAll(ReplayPathFor("last", &reason)), "last game\n");
+    EXPECT_EQ(ReplayPathFor("./best", &reason), "./best");
+    EXPECT_EQ(ReplayPathFor("/some/file.vrec", &reason), "/some/file.vrec");
+
+    SetKeepNothing(true);
+    EXPECT_EQ(ReplayPathFor("last", &reason), "");
+    EXPECT_EQ(reason, "no recordings are kept: --no-keep was given");
+}
+
 // ---- write errors -------------------------------------------------------------------------------
 
 struct WriteFault {

@@ -3,6 +3,7 @@
 #include "keep/score_keeper.h"
 
 #include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -248,6 +249,43 @@ void RemoveStaleTemporaries(const std::string& folder)
     closedir(dir);
 }
 
+// The process that streams a recording of ours, from its name (game-STAMP-PID-N.vrec); 0 when the
+// name is not one of ours.
+pid_t WriterOf(const std::string& name)
+{
+    const std::size_t first = name.find('-');
+    const std::size_t second = first == std::string::npos ? first : name.find('-', first + 1);
+    const std::size_t third = second == std::string::npos ? second : name.find('-', second + 1);
+    if (name.rfind("game-", 0) != 0 || third == std::string::npos) {
+        return 0;
+    }
+    const std::string digits = name.substr(second + 1, third - second - 1);
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) {
+        return 0;
+    }
+    return static_cast<pid_t>(std::stol(digits));
+}
+
+// A recording no entry names whose process has ended is what a game left before its end (Esc, a
+// crash, a kill) streamed: it goes, so that such prefixes do not pile up. A game still being
+// played by another instance has a live writer and stays.
+void RemoveAbandonedRecordings(const std::string& folder, const ScoreTable& table)
+{
+    const std::string recordings = RecordingsFolder(folder);
+    DIR* dir = opendir(recordings.c_str());
+    if (dir == nullptr) {
+        return;
+    }
+    while (const dirent* item = readdir(dir)) {
+        const std::string name = item->d_name;
+        const pid_t writer = WriterOf(name);
+        if (writer > 0 && writer != getpid() && !InTable(table, name) && kill(writer, 0) != 0 && errno == ESRCH) {
+            ::unlinkat(dirfd(dir), name.c_str(), 0);
+        }
+    }
+    closedir(dir);
+}
+
 Standing KeepGame(const FinishedGame& game);
 
 }  // namespace
@@ -327,6 +365,7 @@ Standing KeepGame(const FinishedGame& game)
     knownTable = table;
     RemoveDropped(folder, dropped, table);
     KeepLastRecording(folder, game.recordingPath, table);
+    RemoveAbandonedRecordings(folder, table);
     return {true, place, static_cast<int>(table.entries.size())};
 }
 

@@ -1,7 +1,10 @@
 // The score table on disk: where it is kept, what a game's end writes, and the promises that nothing
 // kept is lost or torn: the backup, write errors, damaged tables, proofs, and no folder at all.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -177,6 +180,39 @@ TEST_F(GameEndTest, TheOldTableBecomesTheBackupAndAPushedOffRecordingGoes)
     for (std::size_t i = 1; i < games.size(); ++i) {
         EXPECT_TRUE(std::filesystem::exists(games[i].recordingPath)) << i;
     }
+}
+
+TEST_F(GameEndTest, PrefixesOfGamesLeftBeforeTheirEndGoButAGameStillPlayedStays)
+{
+    OpenScoreKeeping();
+    const FinishedGame kept = RecordedGame(300);
+    KeepFinishedGame(kept);
+    // A process that has ended, and one that still runs (another instance in the middle of a game).
+    const pid_t ended = fork();
+    if (ended == 0) {
+        _exit(0);
+    }
+    waitpid(ended, nullptr, 0);
+    const pid_t running = fork();
+    if (running == 0) {
+        pause();
+        _exit(0);
+    }
+    const std::string abandoned = RecordingsPath() + "/game-20261224T120000Z-" + std::to_string(ended) + "-1.vrec";
+    const std::string playing = RecordingsPath() + "/game-20261224T120000Z-" + std::to_string(running) + "-1.vrec";
+    const std::string ours = NewRecordingPath();  // this process's next game, not begun
+    const std::string foreign = RecordingsPath() + "/notes.txt";
+    for (const std::string& path : {abandoned, playing, ours, foreign}) {
+        WriteAll(path, "x\n");
+    }
+    KeepFinishedGame(RecordedGame(5));
+    kill(running, SIGKILL);
+    waitpid(running, nullptr, 0);
+    EXPECT_FALSE(std::filesystem::exists(abandoned));
+    EXPECT_TRUE(std::filesystem::exists(playing));
+    EXPECT_TRUE(std::filesystem::exists(ours));
+    EXPECT_TRUE(std::filesystem::exists(foreign)) << "a file the game did not name is not its to remove";
+    EXPECT_TRUE(std::filesystem::exists(kept.recordingPath));
 }
 
 TEST_F(GameEndTest, ReplayNamesTheBestAndTheLastGame)

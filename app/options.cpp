@@ -13,21 +13,6 @@ bool GlutOptionTakesValue(std::string_view argument)
     return argument == "-display" || argument == "-geometry";
 }
 
-// Shown in a message: printable ASCII as it is, anything else as '?', long text cut short.
-std::string Quote(std::string_view text)
-{
-    constexpr std::size_t kMaxShown = 40;
-    std::string quoted = "'";
-    for (std::size_t i = 0; i < text.size() && i < kMaxShown; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        quoted += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
-    }
-    if (text.size() > kMaxShown) {
-        quoted += "...";
-    }
-    return quoted + "'";
-}
-
 // A whole number from 0 to kMaxFpsLimit, digits only.
 bool ParseFrameCap(std::string_view text, int& value)
 {
@@ -104,11 +89,26 @@ bool ApplyOption(int argc, char** argv, int& i, OptionsParse& result)
 
 }  // namespace
 
+std::string Quote(std::string_view text)
+{
+    constexpr std::size_t kMaxShown = 40;
+    std::string quoted = "'";
+    for (std::size_t i = 0; i < text.size() && i < kMaxShown; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        quoted += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
+    }
+    if (text.size() > kMaxShown) {
+        quoted += "...";
+    }
+    return quoted + "'";
+}
+
 OptionsParse ParseGameOptions(int& argc, char** argv)
 {
     OptionsParse result;
     int kept = 1;  // argv[0] stays
     bool ours = true;
+    const char* lacksValue = nullptr;  // a GLUT option that ends the line with no value after it
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (ours && argument == "--") {
@@ -123,16 +123,22 @@ OptionsParse ParseGameOptions(int& argc, char** argv)
             continue;
         }
         argv[kept++] = argv[i];
-        if (GlutOptionTakesValue(argument) && i + 1 < argc) {
-            argv[kept++] = argv[++i];
+        if (GlutOptionTakesValue(argument)) {
+            // The next argument is the value, whatever it looks like, as GLUT takes it:
+            // "-geometry -display" sets the geometry to "-display".
+            if (i + 1 < argc) {
+                argv[kept++] = argv[++i];
+            } else {
+                lacksValue = argv[i];
+            }
         }
     }
     argc = kept;
     argv[argc] = nullptr;
-    // GLUT would end the process with a message of its own for these; ours says what to do.
-    if (argc > 1 && GlutOptionTakesValue(argv[argc - 1]) && result.action == OptionsAction::Run) {
+    // GLUT would end the process with a message of its own for this; ours says what to do.
+    if (lacksValue != nullptr && result.action == OptionsAction::Run) {
         result.action = OptionsAction::Fail;
-        result.error = "option '" + std::string(argv[argc - 1]) + "' requires an argument";
+        result.error = "option '" + std::string(lacksValue) + "' requires an argument";
     }
     return result;
 }

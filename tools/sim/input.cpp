@@ -231,7 +231,7 @@ std::string ParseCommand(const std::vector<std::string_view>& words, ScriptComma
 
 // One line of the script, without its newline: a command is checked and kept; a blank line or a
 // comment is skipped. Returns what is wrong, or empty.
-std::string ParseLine(std::string_view line, int lineNumber, std::vector<ScriptCommand>& commands)
+std::string ParseLine(std::string_view line, std::uint64_t lineNumber, std::vector<ScriptCommand>& commands)
 {
     const std::vector<std::string_view> words = SplitWords(line);
     if (words.empty() || words[0][0] == '#') {
@@ -318,7 +318,8 @@ ScriptParse ReadScript(const std::string& path)
         return result;
     }
     std::string error;    // what is wrong with line lineNumber
-    int lineNumber = 1;   // the line being read
+    // 64 bits: a script of 2^31 lines and more is only a few gigabytes from a pipe.
+    std::uint64_t lineNumber = 1;  // the line being read
     std::size_t kept = 0;  // characters of that line read so far
     try {
         static char line[kMaxScriptLine];

@@ -35,7 +35,7 @@ enum class CommandKind { Aim, Fire, Step };
 
 struct ScriptCommand {
     CommandKind kind;
-    int line;             // 1-based line of the script it came from
+    std::uint64_t line;   // 1-based line of the script it came from
     float x = 0.0f;       // aim: each in [0, 1]
     float y = 0.0f;
     double dt = 0.0;      // step: seconds, finite, not negative

@@ -49,16 +49,7 @@ fi
 version=$(dpkg-deb -f "$deb" Version)
 version=${version%-*}
 
-# The archive this machine installs from, read from its apt sources.
-mirror=$(awk '/^URIs:/ {print $2; exit}' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
-[ -n "$mirror" ] || mirror=$(awk '$1 == "deb" && $3 ~ /^bookworm/ {print $2; exit}' /etc/apt/sources.list 2>/dev/null || true)
-[ -n "$mirror" ] || pkg_fail "no Debian archive in this machine's apt sources"
-
-start=$(date +%s)
-debootstrap --variant=minbase bookworm "$root" "$mirror" > "$pkg_tmp/debootstrap.log" 2>&1 ||
-    pkg_fail "debootstrap failed: $(tail -n 20 "$pkg_tmp/debootstrap.log")"
-echo "clean system: debootstrap took $(( $(date +%s) - start )) s"
-
+pkg_debootstrap "$root" "clean system"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 mount -t proc proc "$root/proc" && mounted=("$root/proc")
 cp "$deb" "$root/tmp/"

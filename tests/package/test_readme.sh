@@ -38,14 +38,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-mirror=$(awk '/^URIs:/ {print $2; exit}' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
-[ -n "$mirror" ] || mirror=$(awk '$1 == "deb" && $3 ~ /^bookworm/ {print $2; exit}' /etc/apt/sources.list 2>/dev/null || true)
-[ -n "$mirror" ] || pkg_fail "no Debian archive in this machine's apt sources"
-
-begin=$(date +%s)
-debootstrap --variant=minbase bookworm "$root" "$mirror" > "$pkg_tmp/debootstrap.log" 2>&1 ||
-    pkg_fail "debootstrap failed: $(tail -n 20 "$pkg_tmp/debootstrap.log")"
-echo "readme: debootstrap took $(( $(date +%s) - begin )) s"
+pkg_debootstrap "$root" readme
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 mount -t proc proc "$root/proc" && mounted=("$root/proc")
 mount -t tmpfs tmpfs "$root/dev/shm" && mounted=("$root/dev/shm" "${mounted[@]}")

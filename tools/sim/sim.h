@@ -55,6 +55,11 @@ constexpr std::size_t kMaxScriptLine = 4096;
 // runs: the first bad line (or a failed read) gives the error and no commands.
 ScriptParse ReadScript(const std::string& path);
 
+// The same from a file already open, named shown in a failed read's message, its first line numbered
+// firstLine: 1 for a whole script; a test starts further on to see the count go past 2^31 and 2^32
+// without feeding billions of lines. The file is left open.
+ScriptParse ReadScriptFrom(std::FILE* file, const std::string& shown, std::uint64_t firstLine);
+
 // One JSON object for the World as it is now, with the given step count and game-over flag,
 // ending in a newline. Non-finite floats are written as null.
 void WriteStateLine(std::FILE* out, std::uint64_t step, bool gameOver);

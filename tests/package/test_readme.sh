@@ -4,7 +4,8 @@
 # clone of SOURCE_DIR's last commit standing for the reader's copy of the repository. A reader's
 # "yes" to apt-get's question is apt's Assume-Yes; a sudo line is checked to be the root line before
 # it with sudo in front. `make run` runs on an Xvfb of the root's own (make test installs it) and is
-# quit with Esc. At the end /usr/local is as it was, and no file of the package is left.
+# quit with Esc. The uninstall leaves /usr/local as it was before the install from a build folder,
+# and no file of the package is left at the end.
 # Prints each command with its status and how long it took. Needs root, debootstrap, git and the
 # archive; downloads about 1 GB. Usage: test_readme.sh SOURCE_DIR
 set -eu
@@ -49,7 +50,6 @@ chroot "$root" apt-get update -q > "$pkg_tmp/update.log" 2>&1 || pkg_fail "apt-g
 # The repository: a clone of the source's last commit, in a folder of the root's own.
 git clone -q --no-hardlinks "$PKG_SOURCE" "$root/srv/vektrel.git" || pkg_fail "cannot clone $PKG_SOURCE"
 commit=$(git -C "$root/srv/vektrel.git" rev-parse --short HEAD)
-(cd "$root/usr/local" && find . | LC_ALL=C sort) > "$pkg_tmp/usr-local-before"
 
 # The commands, each as its kind says, into one script for one shell in the root.
 readme_commands "$PKG_SOURCE/README.md" > "$pkg_tmp/commands"
@@ -111,6 +111,7 @@ game() {
 }
 SCRIPT
 previous=""
+uninstalls=0
 while IFS=$'\t' read -r line command; do
     kind=$(readme_kind "$command")
     case "$kind" in
@@ -121,10 +122,26 @@ while IFS=$'\t' read -r line command; do
             echo "echo 'readme: line $line: the line before through sudo, not run again'" >> "$script" ;;
         clone)
             printf 'step %s run %q\n' "$line" "${command/REPOSITORY//srv/vektrel.git}" >> "$script" ;;
-        *) printf 'step %s %s %q\n' "$line" "$kind" "$command" >> "$script" ;;
+        *)
+            # What the install from a build folder puts in /usr/local its uninstall takes away again,
+            # folders too: /usr/local as it was just before the install (the packages the make
+            # targets installed before it may have added folders of their own).
+            case "$command" in
+                "cmake --install "*) echo 'find /usr/local | LC_ALL=C sort > /srv/usr-local-before' >> "$script" ;;
+            esac
+            printf 'step %s %s %q\n' "$line" "$kind" "$command" >> "$script"
+            case "$command" in
+                "cmake -P "*uninstall.cmake) cat >> "$script" <<CHECK
+find /usr/local | LC_ALL=C sort | diff /srv/usr-local-before - > /srv/usr-local.diff ||
+    { echo "readme: after line $line /usr/local is not as it was before the install:"; cat /srv/usr-local.diff; exit 1; }
+echo "readme: after line $line /usr/local is as it was before the install"
+CHECK
+                    uninstalls=$((uninstalls + 1)) ;;
+            esac ;;
     esac
     previous=$command
 done < "$pkg_tmp/commands"
+[ "$uninstalls" -ge 1 ] || pkg_fail "the README shows no uninstall (cmake -P BUILD/uninstall.cmake)"
 echo "readme: $(wc -l < "$pkg_tmp/commands") commands of the README at $commit"
 
 begin=$(date +%s)
@@ -134,15 +151,11 @@ chroot "$root" /bin/bash /srv/readme-run.sh || {
 }
 echo "readme: every command ran in $(( $(date +%s) - begin )) s"
 
-# What the README installed it removed again: /usr/local as it was, and no file of the package.
-(cd "$root/usr/local" && find . | LC_ALL=C sort) > "$pkg_tmp/usr-local-after"
-diff=$(diff "$pkg_tmp/usr-local-before" "$pkg_tmp/usr-local-after" | grep '^[<>]' || true)
-[ -z "$diff" ] || pkg_fail "/usr/local is not as it was before the README's install:
-$diff"
+# The package's removal left none of its files.
 left=$(find "$root/usr" "$root/etc" -name '*vektrel*' 2>/dev/null | sed "s|^$root||")
 [ -z "$left" ] || pkg_fail "the package's removal left: $left"
 # The install from the release folder works as well after the make targets that built it.
 chroot "$root" /bin/bash -c 'cd /root/vektrel && DESTDIR=/tmp/dest cmake --install build-release --strip > /tmp/release-install.log 2>&1 &&
     DESTDIR=/tmp/dest cmake -P build-release/uninstall.cmake >> /tmp/release-install.log 2>&1 &&
     [ -z "$(find /tmp/dest -type f)" ]' || pkg_fail "cmake --install build-release failed: $(tail "$root/tmp/release-install.log")"
-echo "readme: /usr/local as it was, no file of the package left, build-release installs and uninstalls"
+echo "readme: no file of the package left; build-release installs and uninstalls too"

@@ -58,7 +58,7 @@ package-check: package
 	bash tests/package/test_clean_system.sh $(CURDIR) $$(ls $(PACKAGE)/vektrel_*.deb)
 
 # The README's commands, in the order it shows them, on a fresh Debian 12 root made by debootstrap
-# with a clone of this tree's last commit (root; downloads about 1 GB, takes about 25 minutes).
+# with a clone of this tree's last commit (root; downloads about 300 MB, takes about 7 minutes).
 readme-check:
 	bash tools/install-deps.sh readme-check
 	bash tests/package/test_readme.sh $(CURDIR)

@@ -141,3 +141,19 @@ pkg_debootstrap() {
         pkg_fail "debootstrap failed: $(tail -n 20 "$pkg_tmp/debootstrap.log")"
     echo "$who: debootstrap took $(( $(date +%s) - start )) s"
 }
+
+# pkg_unmount_and_remove WHO MOUNT...: unmounts each mount (the innermost first, as given), then
+# removes the scratch folder, never through a mount that is still there: it would reach the host's
+# /proc, shared memory or X sockets.
+pkg_unmount_and_remove() {
+    local who=$1 m
+    shift
+    for m in "$@"; do umount "$m" 2>/dev/null || umount -l "$m" 2>/dev/null || true; done
+    for m in "$@"; do
+        if mountpoint -q "$m"; then
+            echo "$who: $m is still mounted; $pkg_tmp is left in place" >&2
+            return
+        fi
+    done
+    rm -rf "$pkg_tmp"
+}

@@ -26,16 +26,7 @@ stop_pid() {
 cleanup() {
     stop_pid "$game_pid"
     stop_pid "$xvfb_pid"
-    local m
-    for m in "${mounted[@]}"; do umount "$m" 2>/dev/null || umount -l "$m" 2>/dev/null || true; done
-    # Never delete through a mount that is still there: it would reach the host's /proc or X sockets.
-    for m in "${mounted[@]}"; do
-        if mountpoint -q "$m"; then
-            echo "clean system: $m is still mounted; $pkg_tmp is left in place" >&2
-            return
-        fi
-    done
-    rm -rf "$pkg_tmp"
+    pkg_unmount_and_remove "clean system" "${mounted[@]}"
 }
 trap cleanup EXIT
 in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@"; }

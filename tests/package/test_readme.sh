@@ -27,15 +27,7 @@ cleanup() {
         done
         sleep 0.5
     fi
-    for m in "${mounted[@]}"; do umount "$m" 2>/dev/null || umount -l "$m" 2>/dev/null || true; done
-    # Never delete through a mount that is still there.
-    for m in "${mounted[@]}"; do
-        if mountpoint -q "$m"; then
-            echo "readme: $m is still mounted; $pkg_tmp is left in place" >&2
-            return
-        fi
-    done
-    rm -rf "$pkg_tmp"
+    pkg_unmount_and_remove readme "${mounted[@]}"
 }
 trap cleanup EXIT
 

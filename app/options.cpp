@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "common/quote.h"
+
 namespace {
 
 // GLUT's X options that take the next argument as their value.

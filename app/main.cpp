@@ -9,6 +9,7 @@
 #include "app/shell_screen.h"
 #include "app/startup.h"
 #include "app/window.h"
+#include "common/quote.h"
 #include "platform/display.h"
 #include "platform/standard_streams.h"
 #include "render/gl_error.h"

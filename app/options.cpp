@@ -91,20 +91,6 @@ bool ApplyOption(int argc, char** argv, int& i, OptionsParse& result)
 
 }  // namespace
 
-std::string Quote(std::string_view text)
-{
-    constexpr std::size_t kMaxShown = 40;
-    std::string quoted = "'";
-    for (std::size_t i = 0; i < text.size() && i < kMaxShown; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        quoted += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
-    }
-    if (text.size() > kMaxShown) {
-        quoted += "...";
-    }
-    return quoted + "'";
-}
-
 OptionsParse ParseGameOptions(int& argc, char** argv)
 {
     OptionsParse result;

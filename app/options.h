@@ -3,7 +3,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 struct GameOptions {
     bool window = false;          // --window: start in the 640 x 480 window, not full screen
@@ -33,11 +32,6 @@ constexpr int kMaxFpsLimit = 1000;
 // that follows one of GLUT's options that take one (-display, -geometry) is never read as ours;
 // such an option with no value after it is an error here, before GLUT would end the process on it.
 OptionsParse ParseGameOptions(int& argc, char** argv);
-
-// Text from the command line or the environment as a message shows it: in single quotes, printable
-// ASCII as it is and anything else as '?', cut to its first 40 characters with "..." after them,
-// so that no terminal escape and no line of unbounded length reaches standard error.
-std::string Quote(std::string_view text);
 
 // The usage text for --help, ending in a newline.
 const char* UsageText();

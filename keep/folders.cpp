@@ -69,7 +69,7 @@ bool MakeFolders(const std::string& path, std::string* reason)
     return true;
 }
 
-std::string DataFolder(std::string* reason)
+std::string DataFolderLocation(std::string* reason)
 {
     std::string ignored;
     std::string& why = reason != nullptr ? *reason : ignored;
@@ -82,12 +82,20 @@ std::string DataFolder(std::string* reason)
         why = "neither XDG_DATA_HOME nor HOME names a folder";
         return {};
     }
-    const std::string folder = base + "/vektrel";
-    if (!MakeFolders(folder, &why)) {
+    return base + "/vektrel";
+}
+
+std::string DataFolder(std::string* reason)
+{
+    std::string ignored;
+    std::string& why = reason != nullptr ? *reason : ignored;
+    const std::string folder = DataFolderLocation(&why);
+    if (folder.empty() || !MakeFolders(folder, &why)) {
         return {};
     }
     return folder;
 }
+
 
 std::string SettingsFilePath()
 {

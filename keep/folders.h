@@ -10,6 +10,10 @@
 // that cannot be made, nothing to be kept) — then nothing is kept.
 std::string DataFolder(std::string* reason);
 
+// Where that folder is, without making it (for what only reads, such as --scores); empty + reason
+// when none is named or nothing is to be kept.
+std::string DataFolderLocation(std::string* reason);
+
 // The settings file ($XDG_CONFIG_HOME/vektrel/vektrel.conf, ~/.config/vektrel/vektrel.conf); empty
 // when there is no home to find it in or nothing is to be read. Never made.
 std::string SettingsFilePath();

@@ -425,6 +425,19 @@ std::string LastRecordingPath()
     return !folder.empty() && Exists(path) ? path : std::string();
 }
 
+namespace {
+
+int FlushedOut(std::FILE* out)
+{
+    if (std::fflush(out) != 0 || std::ferror(out) != 0) {
+        Say(std::string("cannot write to standard output: ") + std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
 std::string ReplayPathFor(const std::string& name, std::string* reason)
 {
     if (name != "best" && name != "last") {
@@ -468,10 +481,15 @@ std::string ProofOf(const ScoreEntry& entry, const std::string& folder, Recordin
 int PrintScoreTable(std::FILE* out, RecordingPlayer player)
 {
     std::string reason;
-    const std::string folder = DataFolder(&reason);
+    const std::string folder = DataFolderLocation(&reason);
     if (folder.empty()) {
         Say("no scores are kept: " + reason);
         return 1;
+    }
+    if (!Exists(folder)) {
+        // Nothing kept yet: an empty table, and no folder made for it.
+        std::fprintf(out, "Scores kept in %s/%s\nNo games in the table yet.\n", folder.c_str(), kTableFileName);
+        return FlushedOut(out);
     }
     const LoadedTable loaded = LoadTable(folder, false);
     if (!loaded.message.empty()) {
@@ -493,9 +511,5 @@ int PrintScoreTable(std::FILE* out, RecordingPlayer player)
         std::fprintf(out, "%5d %11d %6d %6d  %-20s  %-11s  %-24s  %s\n", ++place, e.score, e.level, e.rows,
                      e.date.c_str(), window.c_str(), e.name.c_str(), ProofOf(e, folder, player).c_str());
     }
-    if (std::fflush(out) != 0 || std::ferror(out) != 0) {
-        Say(std::string("cannot write to standard output: ") + std::strerror(errno));
-        return 1;
-    }
-    return 0;
+    return FlushedOut(out);
 }

@@ -13,7 +13,7 @@ table=$E2E_DATA/scores
 out=$(env -u DISPLAY "$game" --scores 2>"$e2e_tmp/scores.err") || e2e_fail "--scores with no display failed: $(cat "$e2e_tmp/scores.err")"
 [ "$out" = "Scores kept in $table
 No games in the table yet." ] || e2e_fail "--scores on an empty home printed: $out"
-[ ! -e "$table" ] || e2e_fail "--scores wrote a table"
+[ ! -e "$E2E_DATA" ] || e2e_fail "--scores made the data folder"
 e2e_pass "--scores needs no display and writes nothing"
 
 # ---- a game to its end, with a settings file and a login name that is not UTF-8

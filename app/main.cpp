@@ -13,6 +13,7 @@
 #include "app/window.h"
 #include "platform/display.h"
 #include "platform/standard_streams.h"
+#include "platform/window_manager.h"
 
 namespace {
 
@@ -68,13 +69,15 @@ int main(int argc, char** argv)
         return kNoDisplay;
     }
 
+    // Before glutInit, so that the size of a -geometry option replaces it.
+    glutInitWindowSize(windowWidth, windowHeight);
     glutInit(&argc, argv);
     // The window manager's close button ends the main loop instead of the process, so the current
     // screen is left below just as Esc leaves it.
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-    glutInitWindowSize(windowWidth, windowHeight);
     glutCreateWindow("Vektrel by Quenmarr");
+    SetWindowIdentity();
     glutReshapeFunc(GlutReshape);
     glutVisibilityFunc(GlutVisible);
     glutKeyboardFunc(GlutKeyboard);

@@ -6,7 +6,7 @@ what=${1:-test}
 
 packages="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           freeglut3-dev libglu1-mesa-dev libgl1-mesa-dev libgl1-mesa-dri libxxf86vm-dev libxi-dev
-          libx11-dev libsdl2-dev"
+          libx11-dev libxrandr-dev libpng-dev libsdl2-dev"
 case "$what" in
     build|run) ;;
     # The validators of the installed files and the package, and dpkg-shlibdeps for cpack.

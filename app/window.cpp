@@ -50,6 +50,7 @@ int savedHeight = 480;
 // manager brings it back itself: where it last was as a window, or -geometry's place; centred
 // while neither is known.
 bool savedPlaceKnown = false;
+bool everWindowed = false;  // the window has been shown as a window (not only made as one)
 int savedX = 0;
 int savedY = 0;
 // The window manager puts the window full screen on request; otherwise the game moves and sizes
@@ -166,13 +167,14 @@ void DriveWindowMode()
             return;
         } else {
             drivenMode = 0;
+            everWindowed = true;
         }
     }
     if (fullScreen == drivenMode) {
         return;
     }
     if (fullScreen != 0) {
-        if (drivenMode == 0 && modeStep == ModeStep::None && glutGet(GLUT_FULL_SCREEN) == 0) {
+        if (everWindowed && drivenMode == 0 && modeStep == ModeStep::None && glutGet(GLUT_FULL_SCREEN) == 0) {
             // Where the player had the window is where leaving full screen puts it back.
             const WindowPlace place = GameWindowPlace();
             savedPlaceKnown = true;
@@ -278,6 +280,7 @@ void SetInitialWindowMode(bool windowed)
     savedY = place.area.y;
     fullScreen = windowed ? 0 : 1;
     drivenMode = 0;
+    everWindowed = windowed;
     if (windowed && !WindowManagerRuns() && !savedPlaceKnown) {
         // Nobody places it: GLUT leaves it at -1, -1, a pixel off the screen.
         MoveResizeGameWindow(WindowedArea());

@@ -12,6 +12,7 @@
 #include "app/startup.h"
 #include "app/window.h"
 #include "platform/display.h"
+#include "platform/session_bus.h"
 #include "platform/standard_streams.h"
 #include "platform/window_manager.h"
 
@@ -45,6 +46,7 @@ int main(int argc, char** argv)
     // Before GLUT opens its X connection on what may be a closed descriptor 1, where the frame-rate
     // line would then be written; a reader of standard output that has gone away loses the lines.
     OpenClosedStandardStreams();
+    AvoidSessionBusAutolaunch();  // before SDL's thread, and any of GL's, can exist
     IgnoreBrokenPipe();
     nearPlane = ComputeNearPlane();
     // The frame-rate and game-over lines reach a pipe or a log as they are printed, not at exit.

@@ -1,10 +1,15 @@
 // Process entry: our options, the window, the window-level callbacks and GLUT's main loop.
 #include <GL/freeglut.h>
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "app/frame_pacing.h"
 #include "app/gl_error.h"
 #include "app/globals.h"
 #include "app/options.h"
@@ -31,6 +36,19 @@ int PrintText(const char* text)
         return 1;
     }
     return 0;
+}
+
+// Mesa's software rasterizer wakes a thread per core for every frame, which a paced frame does
+// not need: where the player has not chosen a count, the paced rate's is taken. Before GL starts;
+// other drivers do not read it.
+void ChooseRasterizerThreads()
+{
+    const char* chosen = std::getenv("LP_NUM_THREADS");
+    const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    const int threads = RasterizerThreadsFor(FramePacing(), cores > 0 ? static_cast<int>(cores) : 1);
+    if ((chosen == nullptr || chosen[0] == '\0') && threads > 0) {
+        setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 1);
+    }
 }
 
 int FailUsage(const std::string& error)
@@ -65,11 +83,15 @@ int main(int argc, char** argv)
         break;
     }
     const std::string display = DisplayName(argc, argv);
-    if (!CanOpenDisplay(display)) {
+    const DisplayProbe probe = ProbeDisplay(display);
+    if (!probe.opened) {
         std::fprintf(stderr, "vektrel: cannot open display '%s' (an X display is needed; is DISPLAY set?)\n",
                      display.c_str());
         return kNoDisplay;
     }
+
+    SetFramePacing(PlanPacing(parsed.options.maxFps, probe.refreshHz));
+    ChooseRasterizerThreads();
 
     // Before glutInit, so that the size of a -geometry option replaces it.
     glutInitWindowSize(windowWidth, windowHeight);

@@ -20,6 +20,10 @@ void SetScreen(const Screen* screen);
 // GLUT visibility callback: a hide pauses the current screen, a show enters the remembered one again.
 void GlutVisible(int state);
 
+// The action is run once, right after the first frame any screen draws is swapped (start-up's
+// work that the first frame need not wait for).
+void AfterFirstFrame(void (*action)());
+
 // While held, GLUT calls no idle callback for the current screen (it asks for no frames, as the
 // paused play screen does); a slow timer reads the input that can resume it instead. Every switch
 // of screens lets go of the hold; a screen that wants it again takes it in its enter.

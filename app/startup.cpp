@@ -1,6 +1,8 @@
 // Start-up once the window exists: everything the first frame needs, and the thread that starts
-// SDL meanwhile. Owns that thread; only InitializeGame starts it and WaitForSdlStartup joins it.
+// SDL after it. Owns that thread; only BeginSdlStartup starts it and WaitForSdlStartup joins it.
 #include "app/startup.h"
+
+#include <GL/freeglut.h>
 
 #include <atomic>
 #include <chrono>
@@ -15,6 +17,7 @@
 #include "app/screen_state.h"
 #include "audio/device.h"
 #include "platform/gamepad.h"
+#include "platform/swap_control.h"
 #include "render/models.h"
 #include "render/world_view.h"
 #include "screens/game_over.h"
@@ -64,6 +67,18 @@ void StopSdl()
     StopSound();
 }
 
+// SDL starts this long after InitializeGame if no frame has been drawn by then.
+constexpr unsigned int kLatestSdlStartMs = 1000;
+
+void BeginSdlStartup()
+{
+    if (!sdlStartupBegun) {
+        sdlStartupBegun = true;
+        std::atexit(StopSdl);  // before the thread exists, so that it is joined whenever exit comes
+        sdlStartup = std::thread(StartSdl);
+    }
+}
+
 // The world asks for this when a player's ship is hit with no shield left.
 void ShowGameOver()
 {
@@ -74,7 +89,8 @@ void ShowGameOver()
 
 void InitializeGame(const GameOptions& options)
 {
-    SetFrameCap(options.maxFps);
+    // Vertical sync asked for at once, so that the first frames show whether it works.
+    SetVerticalSyncAsked(RequestSwapInterval(FramePacing().verticalSync ? 1 : 0) != SwapControl::Unavailable);
     SetReducedFlashing(options.reduceFlashing);
     InitializeGLDefaultState();
     CompileModelsToDisplayLists();  // also registers the lists' deletion at exit
@@ -85,16 +101,15 @@ void InitializeGame(const GameOptions& options)
     SetWorldEventHandler(PlayEventSound);  // drops its sounds until the device plays
     StartInput();  // the Pause key on this window; the gamepad comes up with SDL
     SetScreen(&TitleScreen);  // a display callback exists before the main loop starts
-    // Last, so that none of the steps above shares the processor with it.
-    if (!sdlStartupBegun) {
-        sdlStartupBegun = true;
-        std::atexit(StopSdl);  // before the thread exists, so that it is joined whenever exit comes
-        sdlStartup = std::thread(StartSdl);
-    }
+    // Once the first frame is on the screen, so that SDL's loading shares the processor with none
+    // of it; and in any case after a while, for a window that is never drawn (started minimised).
+    AfterFirstFrame(BeginSdlStartup);
+    glutTimerFunc(kLatestSdlStartMs, [](int) { BeginSdlStartup(); }, 0);
 }
 
 void WaitForSdlStartup()
 {
+    BeginSdlStartup();
     if (sdlStartup.joinable()) {
         sdlStartup.join();
     }

@@ -2,6 +2,7 @@
 #include "platform/display.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -21,15 +22,73 @@ std::string DisplayName(int argc, char** argv)
     return name != nullptr ? name : "";
 }
 
-bool CanOpenDisplay(const std::string& name)
+namespace {
+
+// The first monitor that shows a picture, in the order RandR lists the screen's monitors.
+double FirstMonitorRefreshHz(Display* display)
 {
+    int eventBase = 0;
+    int errorBase = 0;
+    int major = 0;
+    int minor = 0;
+    if (!XRRQueryExtension(display, &eventBase, &errorBase) || !XRRQueryVersion(display, &major, &minor) ||
+        (major == 1 && minor < 3)) {
+        return 0.0;
+    }
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
+    if (resources == nullptr) {
+        return 0.0;
+    }
+    double hz = 0.0;
+    for (int c = 0; c < resources->ncrtc && hz == 0.0; ++c) {
+        XRRCrtcInfo* crtc = XRRGetCrtcInfo(display, resources, resources->crtcs[c]);
+        if (crtc == nullptr) {
+            continue;
+        }
+        for (int m = 0; m < resources->nmode && crtc->mode != None; ++m) {
+            const XRRModeInfo& mode = resources->modes[m];
+            if (mode.id == crtc->mode) {
+                hz = ModeRefreshHz(mode.dotClock, mode.hTotal, mode.vTotal, (mode.modeFlags & RR_Interlace) != 0,
+                                   (mode.modeFlags & RR_DoubleScan) != 0);
+                break;
+            }
+        }
+        XRRFreeCrtcInfo(crtc);
+    }
+    XRRFreeScreenResources(resources);
+    return hz;
+}
+
+}  // namespace
+
+double ModeRefreshHz(unsigned long dotClock, unsigned int hTotal, unsigned int vTotal, bool interlaced,
+                     bool doubleScan)
+{
+    if (dotClock == 0 || hTotal == 0 || vTotal == 0) {
+        return 0.0;
+    }
+    double lines = static_cast<double>(vTotal);
+    if (doubleScan) {
+        lines *= 2.0;  // each line is sent twice
+    }
+    if (interlaced) {
+        lines /= 2.0;  // a field is half the frame's lines
+    }
+    return static_cast<double>(dotClock) / (static_cast<double>(hTotal) * lines);
+}
+
+DisplayProbe ProbeDisplay(const std::string& name)
+{
+    DisplayProbe probe;
     if (name.empty()) {
-        return false;
+        return probe;
     }
     Display* display = XOpenDisplay(name.c_str());
     if (display == nullptr) {
-        return false;
+        return probe;
     }
+    probe.opened = true;
+    probe.refreshHz = FirstMonitorRefreshHz(display);
     XCloseDisplay(display);
-    return true;
+    return probe;
 }

@@ -1,0 +1,53 @@
+// A test-only counter of the frames the game shows, preloaded into it: every glXSwapBuffers is
+// counted, and when the process ends the count and the seconds between the first and the last swap
+// are written to the file VEKTREL_SWAP_LOG names, as "swaps N seconds S". Nothing in the game
+// knows about it; only the tests and tools/cpu-use.sh load it.
+#include <GL/glx.h>
+#include <dlfcn.h>
+#include <time.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+using SwapBuffers = void (*)(Display*, GLXDrawable);
+
+std::atomic<std::int64_t> swaps{0};
+std::atomic<std::int64_t> firstNanos{0};
+std::atomic<std::int64_t> lastNanos{0};
+
+std::int64_t NowNanos()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+__attribute__((destructor)) void Report()
+{
+    const char* path = std::getenv("VEKTREL_SWAP_LOG");
+    if (path == nullptr) {
+        return;
+    }
+    if (std::FILE* log = std::fopen(path, "w")) {
+        std::fprintf(log, "swaps %lld seconds %.3f\n", static_cast<long long>(swaps.load()),
+                     static_cast<double>(lastNanos.load() - firstNanos.load()) / 1e9);
+        std::fclose(log);
+    }
+}
+
+}  // namespace
+
+extern "C" void glXSwapBuffers(Display* display, GLXDrawable drawable)
+{
+    static const auto real = reinterpret_cast<SwapBuffers>(dlsym(RTLD_NEXT, "glXSwapBuffers"));
+    real(display, drawable);
+    const std::int64_t now = NowNanos();
+    std::int64_t none = 0;
+    firstNanos.compare_exchange_strong(none, now);
+    lastNanos.store(now);
+    swaps.fetch_add(1);
+}

@@ -79,7 +79,8 @@ measure() {
             paired "exec to swap" "$tmp/exec.$g" "$tmp/exec.0"
         fi
         # one run's standard error, so the one 'sound off' line (or its absence) shows; a game that
-        # starts its sound beside the main loop prints that line too late for the probe to see
+        # starts its sound beside the main loop or after its first frame prints that line too late for
+        # the probe to see
         env "$@" LD_PRELOAD="${preloads[$g]}" "${binaries[$g]}" --window 2>&1 | grep -v -E '^(startup|loop)-' | sed 's/^/    stderr: /'
     done
 }

@@ -1,7 +1,9 @@
 // A test-only counter of the frames the game shows, preloaded into it: every glXSwapBuffers is
-// counted, and when the process ends the count and the seconds between the first and the last swap
-// are written to the file VEKTREL_SWAP_LOG names, as "swaps N seconds S". Nothing in the game
-// knows about it; only the tests and tools/cpu-use.sh load it.
+// counted, and the count and the seconds between the first and the last swap are written to the
+// file VEKTREL_SWAP_LOG names, as "swaps N seconds S": a tenth of a second after the last write,
+// and when the process ends. Each write goes to a new file renamed over the old one, so a reader
+// never sees half of one. Nothing in the game knows about it; only the tests and
+// tools/cpu-use.sh load it.
 #include <GL/glx.h>
 #include <dlfcn.h>
 #include <time.h>
@@ -10,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -18,6 +21,8 @@ using SwapBuffers = void (*)(Display*, GLXDrawable);
 std::atomic<std::int64_t> swaps{0};
 std::atomic<std::int64_t> firstNanos{0};
 std::atomic<std::int64_t> lastNanos{0};
+std::int64_t writtenNanos = 0;  // when the log was last written; the game swaps on one thread
+constexpr std::int64_t kWriteEvery = 100000000;
 
 std::int64_t NowNanos()
 {
@@ -26,17 +31,27 @@ std::int64_t NowNanos()
     return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-__attribute__((destructor)) void Report()
+void WriteLog()
 {
     const char* path = std::getenv("VEKTREL_SWAP_LOG");
     if (path == nullptr) {
         return;
     }
-    if (std::FILE* log = std::fopen(path, "w")) {
-        std::fprintf(log, "swaps %lld seconds %.3f\n", static_cast<long long>(swaps.load()),
-                     static_cast<double>(lastNanos.load() - firstNanos.load()) / 1e9);
-        std::fclose(log);
+    const std::string fresh = std::string(path) + ".new";
+    std::FILE* log = std::fopen(fresh.c_str(), "w");
+    if (log == nullptr) {
+        return;
     }
+    std::fprintf(log, "swaps %lld seconds %.3f\n", static_cast<long long>(swaps.load()),
+                 static_cast<double>(lastNanos.load() - firstNanos.load()) / 1e9);
+    if (std::fclose(log) == 0) {
+        std::rename(fresh.c_str(), path);
+    }
+}
+
+__attribute__((destructor)) void Report()
+{
+    WriteLog();
 }
 
 }  // namespace
@@ -50,4 +65,8 @@ extern "C" void glXSwapBuffers(Display* display, GLXDrawable drawable)
     firstNanos.compare_exchange_strong(none, now);
     lastNanos.store(now);
     swaps.fetch_add(1);
+    if (now - writtenNanos >= kWriteEvery) {
+        writtenNanos = now;
+        WriteLog();
+    }
 }

@@ -10,16 +10,17 @@
 #include <string>
 
 #include "app/frame_pacing.h"
-#include "app/gl_error.h"
-#include "app/globals.h"
 #include "app/options.h"
-#include "app/screen_state.h"
+#include "app/shell_screen.h"
 #include "app/startup.h"
 #include "app/window.h"
 #include "platform/display.h"
 #include "platform/session_bus.h"
 #include "platform/standard_streams.h"
 #include "platform/window_manager.h"
+#include "render/gl_error.h"
+#include "screens/screen.h"
+#include "world/view.h"
 
 namespace {
 

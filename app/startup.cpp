@@ -14,16 +14,14 @@
 #include "app/frame_pacing.h"
 #include "app/gl_state.h"
 #include "app/input.h"
-#include "app/screen_state.h"
+#include "app/shell_screen.h"
 #include "audio/device.h"
 #include "platform/gamepad.h"
 #include "platform/swap_control.h"
 #include "render/models.h"
 #include "render/world_view.h"
-#include "screens/game_over.h"
-#include "screens/title.h"
+#include "screens/start.h"
 #include "weapons/random.h"
-#include "world/game_over_request.h"
 #include "world/world_events.h"
 
 namespace {
@@ -79,12 +77,6 @@ void BeginSdlStartup()
     }
 }
 
-// The world asks for this when a player's ship is hit with no shield left.
-void ShowGameOver()
-{
-    SetScreen(&GameOverScreen);
-}
-
 }  // namespace
 
 void InitializeGame(const GameOptions& options)
@@ -96,11 +88,11 @@ void InitializeGame(const GameOptions& options)
     CompileModelsToDisplayLists();  // also registers the lists' deletion at exit
     // Seeded after the models: the missile colours come from the generator's unseeded state.
     SeedRandom(static_cast<std::uint32_t>(std::time(nullptr)));
-    SetGameOverHandler(ShowGameOver);
     SetMuted(options.mute);
     SetWorldEventHandler(PlayEventSound);  // drops its sounds until the device plays
     StartInput();  // the Pause key on this window; the gamepad comes up with SDL
-    SetScreen(&TitleScreen);  // a display callback exists before the main loop starts
+    ConnectScreensToGlut();
+    StartScreens();  // the title: a display callback exists before the main loop starts
     // Once the first frame is on the screen, so that SDL's loading shares the processor with none
     // of it; and in any case after a while, for a window that is never drawn (started minimised).
     AfterFirstFrame(BeginSdlStartup);

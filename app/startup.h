@@ -4,8 +4,8 @@
 #include "app/options.h"
 
 // Sets the fixed GL state, compiles the models, seeds the game's generator from the calendar clock,
-// connects the world's game-over request to the game-over screen, sets the mute switch (--mute)
-// and hands the sound the world's events, watches the Pause key, and enters the title screen.
+// sets the mute switch (--mute) and hands the sound the world's events, watches the Pause key,
+// connects the screens to GLUT and starts them (the title first, the game-over screen on a lost game).
 // Asks for vertical sync as the frame pacing planned it. SDL, the sound device and the gamepad
 // start on a thread of their own once the first frame is on the screen (or a second after this,
 // if none is drawn by then), so the first frame does not share the processor with them; until

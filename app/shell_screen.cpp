@@ -1,5 +1,6 @@
-// The screen state machine. Owns currentScreen and hiddenScreen; only SetScreen and GlutVisible write them.
-#include "app/screen_state.h"
+// The shell's side of the screen machine. Owns the chains of timer ticks that read the input while
+// no idle runs, and the wait after P; GLUT's callbacks are installed here and nowhere else.
+#include "app/shell_screen.h"
 
 #include <GL/freeglut.h>
 
@@ -10,7 +11,7 @@
 #include "app/input.h"
 #include "platform/monotonic_clock.h"
 #include "platform/x_window.h"
-#include "screens/play.h"
+#include "screens/screen.h"
 
 namespace {
 
@@ -18,20 +19,23 @@ namespace {
 // within a frame or two of a 60 Hz display, and the game wakes 25 times a second for it.
 constexpr unsigned int kHeldPollMs = 40;
 
-const Screen* currentScreen = nullptr;  // none until start-up enters the title screen
-const Screen* hiddenScreen = nullptr;   // the screen to restore when the window shows again
-bool idleHeld = false;     // the current screen asks for no frames (play paused); false after every switch
-int heldChain = 0;         // names the live chain of held-input timer ticks; the older ones end
-// P paused a screen that was showing, and no report has come yet of the window going away: where no
-// window manager minimises it, the next key or press brings that screen back.
+int heldChain = 0;  // names the live chain of held-input timer ticks; the older ones end
+// P put a screen aside that was showing, and no report has come yet of the window going away: where
+// no window manager minimises it, the next key or press brings that screen back.
 bool awaitingHide = false;
-int waitChain = 0;         // names the live chain of timer ticks that read the gamepad during that wait
+int waitChain = 0;  // names the live chain of timer ticks that read the gamepad during that wait
 
 // After the main loop has returned (the window closed) GLUT is shut down and has no window to
 // register callbacks with; leaving the screen must still work then.
 bool GlutHasWindow()
 {
     return glutGet(GLUT_INIT_STATE) != 0 && glutGetWindow() != 0;
+}
+
+// Every way out of the game ends here, the current screen already left.
+void QuitGame()
+{
+    std::exit(0);
 }
 
 // A wait shorter than this is slept through at once: GLUT's timers count whole milliseconds.
@@ -48,7 +52,7 @@ void ShellIdle();
 // asks for no frames since.
 void FrameDueTick(int chain)
 {
-    if (chain == paceChain && currentScreen != nullptr && !idleHeld && GlutHasWindow()) {
+    if (chain == paceChain && CurrentScreen() != nullptr && !ScreenWantsNoFrames() && GlutHasWindow()) {
         glutIdleFunc(ShellIdle);
     }
 }
@@ -58,7 +62,7 @@ void FrameDueTick(int chain)
 // or a press is handled at once, not after the wait.
 bool FrameDue()
 {
-    const FrameKind kind = currentScreen == &PlayScreen ? FrameKind::Play : FrameKind::Menu;
+    const FrameKind kind = CurrentScreen()->pace == ScreenPace::FrameCap ? FrameKind::Play : FrameKind::Menu;
     std::int64_t wait = FrameWait(MonotonicNanoseconds(), kind);
     if (wait > 0 && wait < kShortestTimerWait) {
         SleepNanoseconds(wait);
@@ -77,10 +81,10 @@ bool FrameDue()
 // learns from its swap.
 void ShellDisplay()
 {
-    if (currentScreen == nullptr) {
+    if (CurrentScreen() == nullptr) {
         return;
     }
-    currentScreen->display();
+    CurrentScreen()->display();
     FrameShown(MonotonicNanoseconds());
     if (!firstFrameShown) {
         firstFrameShown = true;
@@ -100,25 +104,26 @@ void ShellIdle()
         return;
     }
     PollInput();  // may start a game or pause one; the screen current afterwards ticks
-    if (currentScreen != nullptr) {
-        currentScreen->idle();
+    if (CurrentScreen() != nullptr) {
+        CurrentScreen()->idle();
     }
 }
 
-// GLUT's timer tick while the idle is held: the input that can resume is still read.
+// GLUT's timer tick while the current screen wants no frames: the input that can resume is still read.
 void HeldTick(int chain)
 {
-    if (!idleHeld || chain != heldChain) {
+    if (!ScreenWantsNoFrames() || chain != heldChain) {
         return;  // resumed, or the screen switched, since this tick was set
     }
     PollInput();
-    if (idleHeld && chain == heldChain) {
+    if (ScreenWantsNoFrames() && chain == heldChain) {
         glutTimerFunc(kHeldPollMs, HeldTick, chain);
     }
 }
 
 void InstallCallbacks(const Screen* screen)
 {
+    heldChain += 1;  // a switch ends the held chain of the screen before
     if (!GlutHasWindow()) {
         return;
     }
@@ -138,6 +143,22 @@ void InstallCallbacks(const Screen* screen)
     }
 }
 
+// The current screen stops asking for frames (GLUT then sleeps until an event or the timer), or
+// asks again.
+void SetFramesWanted(bool wanted)
+{
+    heldChain += 1;
+    if (!GlutHasWindow()) {
+        return;
+    }
+    if (!wanted) {
+        glutIdleFunc(nullptr);
+        glutTimerFunc(kHeldPollMs, HeldTick, heldChain);
+    } else {
+        glutIdleFunc(ShellIdle);
+    }
+}
+
 // GLUT's timer tick while P's pause waits: a gamepad button, as a key or a press, brings the player back.
 void WaitTick(int chain)
 {
@@ -151,16 +172,6 @@ void WaitTick(int chain)
     }
 }
 
-// A hide: the current screen is remembered (none stays none, so a second hide in a row keeps the
-// screen the first one paused) and left.
-void PauseScreen()
-{
-    if (currentScreen != nullptr) {
-        hiddenScreen = currentScreen;
-    }
-    SetScreen(nullptr);
-}
-
 // The window's report of going away ends the wait after P: from then on only a show brings the
 // screen back.
 void EndWaitForHide()
@@ -169,7 +180,7 @@ void EndWaitForHide()
         return;
     }
     awaitingHide = false;
-    if (currentScreen == nullptr && GlutHasWindow()) {
+    if (CurrentScreen() == nullptr && GlutHasWindow()) {
         glutMouseFunc(nullptr);
     }
 }
@@ -184,21 +195,9 @@ void WakeMouse(int, int state, int, int)
 
 }  // namespace
 
-void SetScreen(const Screen* screen)
+void ConnectScreensToGlut()
 {
-    if (screen == currentScreen) {
-        return;
-    }
-    if (currentScreen != nullptr) {
-        currentScreen->leave();  // currentScreen still names the old screen while it leaves
-    }
-    currentScreen = screen;
-    idleHeld = false;  // a screen that wants no frames holds the idle again in its enter
-    heldChain += 1;
-    InstallCallbacks(screen);
-    if (screen != nullptr) {
-        screen->enter();
-    }
+    SetScreenHooks(ScreenHooks{InstallCallbacks, SetFramesWanted, QuitGame});
 }
 
 void GlutVisible(int state)
@@ -206,9 +205,9 @@ void GlutVisible(int state)
     switch (state) {
     case GLUT_NOT_VISIBLE:
         // A hide can be reported twice in a row (covered, then unmapped): the second report finds
-        // no screen current and must not forget the one the first report paused.
+        // no screen current and must not forget the one the first report put aside.
         EndWaitForHide();
-        PauseScreen();
+        StashScreenForHide();
         break;
     case GLUT_VISIBLE:
         if (awaitingHide) {
@@ -218,9 +217,9 @@ void GlutVisible(int state)
         }
         // A show is also reported after every full-screen toggle, while a screen is current:
         // restoring then would throw the player back to a stale screen.
-        if (currentScreen == nullptr && hiddenScreen != nullptr) {
+        if (CurrentScreen() == nullptr && HiddenScreen() != nullptr) {
             DiscardInput();
-            SetScreen(hiddenScreen);
+            RestoreHiddenScreen();
         }
         break;
     default:
@@ -235,28 +234,10 @@ void AfterFirstFrame(void (*action)())
     firstFrameAction = action;
 }
 
-void HoldIdle(bool held)
-{
-    if (currentScreen == nullptr || held == idleHeld) {
-        return;
-    }
-    idleHeld = held;
-    heldChain += 1;
-    if (!GlutHasWindow()) {
-        return;
-    }
-    if (held) {
-        glutIdleFunc(nullptr);  // GLUT then sleeps until an event or the timer
-        glutTimerFunc(kHeldPollMs, HeldTick, heldChain);
-    } else {
-        glutIdleFunc(ShellIdle);
-    }
-}
-
 void MinimiseWindow()
 {
-    if (currentScreen != nullptr) {
-        PauseScreen();  // at once: nothing runs on unseen, whatever the window manager does
+    if (CurrentScreen() != nullptr) {
+        StashScreenForHide();  // at once: nothing runs on unseen, whatever the window manager does
         awaitingHide = true;
         waitChain += 1;
         if (GlutHasWindow()) {
@@ -273,31 +254,9 @@ bool WakeFromMinimise()
         return false;
     }
     EndWaitForHide();
-    SetScreen(hiddenScreen);
+    RestoreHiddenScreen();
     if (GlutHasWindow()) {
         glutPostRedisplay();  // the picture drawn again, a paused one included
     }
     return true;
-}
-
-const Screen* CurrentScreen()
-{
-    return currentScreen;
-}
-
-const Screen* HiddenScreen()
-{
-    return hiddenScreen;
-}
-
-void DisplayNothing()
-{
-}
-
-void DoNothing()
-{
-}
-
-void DoNothing(int, int)
-{
 }

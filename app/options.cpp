@@ -143,7 +143,8 @@ const char* UsageText()
            "Controls: the mouse or a gamepad's left stick or d-pad aims and steers; any mouse\n"
            "button or the gamepad's south button fires, starts a game and leaves the game-over\n"
            "screen; Space, Pause or the gamepad's Start pauses play; M mutes; F1 or F4 toggles\n"
-           "full screen; P minimises; Esc or Q quits.\n";
+           "full screen; P minimises; Esc or Q, or the gamepad's Back on the title and the\n"
+           "game-over screen, quits (Back pauses play).\n";
 }
 
 const char* VersionText()

@@ -43,8 +43,7 @@ constexpr std::int64_t kShortestTimerWait = 2000000;  // nanoseconds
 constexpr std::int64_t kNanosPerMilli = 1000000;
 
 int paceChain = 0;  // names the live pacing timer; an older one that fires does nothing
-void (*firstFrameAction)() = nullptr;  // run once, after the first frame is swapped
-bool firstFrameShown = false;
+void (*nextFrameAction)() = nullptr;  // run once, after the next frame is swapped
 
 void ShellIdle();
 
@@ -86,11 +85,10 @@ void ShellDisplay()
     }
     CurrentScreen()->display();
     FrameShown(MonotonicNanoseconds());
-    if (!firstFrameShown) {
-        firstFrameShown = true;
-        if (firstFrameAction != nullptr) {
-            firstFrameAction();
-        }
+    if (nextFrameAction != nullptr) {
+        void (*action)() = nextFrameAction;
+        nextFrameAction = nullptr;
+        action();
     }
 }
 
@@ -229,9 +227,9 @@ void GlutVisible(int state)
     }
 }
 
-void AfterFirstFrame(void (*action)())
+void AfterNextFrame(void (*action)())
 {
-    firstFrameAction = action;
+    nextFrameAction = action;
 }
 
 void MinimiseWindow()

@@ -95,8 +95,13 @@ void InitializeGame(const GameOptions& options)
     StartScreens();  // the title: a display callback exists before the main loop starts
     // Once the first frame is on the screen, so that SDL's loading shares the processor with none
     // of it; and in any case after a while, for a window that is never drawn (started minimised).
-    AfterFirstFrame(BeginSdlStartup);
+    AfterNextFrame(BeginSdlStartup);
     glutTimerFunc(kLatestSdlStartMs, [](int) { BeginSdlStartup(); }, 0);
+}
+
+bool SdlStartupBegun()
+{
+    return sdlStartupBegun;
 }
 
 void WaitForSdlStartup()

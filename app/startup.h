@@ -14,6 +14,9 @@
 // The options are handed on to the modules that use them.
 void InitializeGame(const GameOptions& options);
 
+// Whether SDL's thread has been started (it is never started twice).
+bool SdlStartupBegun();
+
 // Starts SDL's thread if the first frame has not yet, and waits until it has finished: after it,
 // the sound is on or off for good and the gamepad polls. From the game's thread; tests call it before
 // they touch SDL themselves.

@@ -7,6 +7,7 @@
 #include <X11/Xutil.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -66,48 +67,41 @@ void SetStaticGravity(const GameWindow& game)
     XSetWMNormalHints(game.display, game.window, &hints);
 }
 
-// The window manager's _NET_SUPPORTING_WM_CHECK window, or 0 when none is set or it is stale.
-Window SupportingWindow(Display* display, Window root)
+// A window's property of 32-bit items of the given type, at most the given number of them; empty
+// when it is not set or is of another type.
+std::vector<unsigned long> ReadProperty(Display* display, Window window, Atom property, Atom type, long most)
 {
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = None;
+    Atom actualType = None;
     int format = 0;
     unsigned long count = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
-    Window found = 0;
-    if (XGetWindowProperty(display, root, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
-            Success &&
-        data != nullptr && count == 1 && format == 32) {
-        found = static_cast<Window>(reinterpret_cast<unsigned long*>(data)[0]);
+    std::vector<unsigned long> items;
+    if (XGetWindowProperty(display, window, property, 0, most, False, type, &actualType, &format, &count, &after,
+                           &data) == Success &&
+        data != nullptr && format == 32 && actualType == type) {
+        const auto* values = reinterpret_cast<unsigned long*>(data);  // Xlib hands format 32 as longs
+        items.assign(values, values + count);
     }
     if (data != nullptr) {
         XFree(data);
     }
-    return found;
+    return items;
+}
+
+// The window manager's _NET_SUPPORTING_WM_CHECK window, or 0 when none is set.
+Window SupportingWindow(Display* display, Window window)
+{
+    const std::vector<unsigned long> check =
+        ReadProperty(display, window, XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False), XA_WINDOW, 1);
+    return check.size() == 1 ? static_cast<Window>(check[0]) : 0;
 }
 
 bool RootSupports(Display* display, Window root, Atom wanted)
 {
-    const Atom supported = XInternAtom(display, "_NET_SUPPORTED", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    bool found = false;
-    if (XGetWindowProperty(display, root, supported, 0, 4096, False, XA_ATOM, &type, &format, &count, &after,
-                           &data) == Success &&
-        data != nullptr && format == 32) {
-        const auto* atoms = reinterpret_cast<unsigned long*>(data);
-        for (unsigned long i = 0; i < count && !found; ++i) {
-            found = atoms[i] == wanted;
-        }
-    }
-    if (data != nullptr) {
-        XFree(data);
-    }
-    return found;
+    const std::vector<unsigned long> atoms =
+        ReadProperty(display, root, XInternAtom(display, "_NET_SUPPORTED", False), XA_ATOM, 4096);
+    return std::find(atoms.begin(), atoms.end(), wanted) != atoms.end();
 }
 
 }  // namespace
@@ -121,7 +115,6 @@ void SetWindowIdentity()
     SetClass(game);
     SetProcess(game);
     SetIcon(game);
-    SetStaticGravity(game);
     XFlush(game.display);
 }
 
@@ -207,6 +200,7 @@ void MoveResizeGameWindow(const WindowRect& area)
     if (game.display == nullptr || game.window == 0) {
         return;
     }
+    SetStaticGravity(game);
     XMoveResizeWindow(game.display, game.window, area.x, area.y, static_cast<unsigned>(area.width),
                       static_cast<unsigned>(area.height));
     XFlush(game.display);

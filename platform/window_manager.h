@@ -4,10 +4,8 @@
 #pragma once
 
 // Sets WM_CLASS ("vektrel", "Vektrel", as the desktop entry's StartupWMClass names it),
-// _NET_WM_PID with WM_CLIENT_MACHINE, _NET_WM_ICON from the icon built into the game, and asks
-// that a position given for the window be read as the window's own (static gravity), so that a
-// move puts the window where it is asked to whatever frame a window manager draws around it.
-// Call once, right after the window is made.
+// _NET_WM_PID with WM_CLIENT_MACHINE, and _NET_WM_ICON from the icon built into the game. Call
+// once, right after the window is made.
 void SetWindowIdentity();
 
 // Whether a window manager runs on the game's screen (one client has taken the root's substructure
@@ -35,5 +33,7 @@ struct WindowPlace {
 };
 WindowPlace GameWindowPlace();
 
-// Moves and sizes the drawing area; with the static gravity above, the frame follows it.
+// Moves and sizes the drawing area, first asking that the position be read as the drawing area's
+// own (static gravity), so that the frame a window manager draws follows it. For a window manager
+// that does not put windows full screen itself; one that does keeps its own idea of the place.
 void MoveResizeGameWindow(const WindowRect& area);

@@ -11,7 +11,7 @@ case "$what" in
     build|run) ;;
     # The validators of the installed files and the package, and dpkg-shlibdeps for cpack.
     test) packages="$packages xvfb xdotool twm x11-utils x11-apps netpbm
-                    desktop-file-utils appstream groff-base man-db lintian dpkg-dev strace" ;;
+                    desktop-file-utils appstream groff-base man-db lintian dpkg-dev strace openbox" ;;
     shots) packages="$packages xvfb xdotool twm x11-utils x11-apps netpbm" ;;
     package) packages="$packages dpkg-dev" ;;
     # The package's check on a clean Debian root (tests/package/test_clean_system.sh).

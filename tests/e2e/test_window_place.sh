@@ -1,5 +1,5 @@
-# Where the window lands, with no window manager, under twm without decorations and under twm with
-# title bars: full screen exactly at 0,0 over the whole screen; the window of --window, F1 and F4
+# Where the window lands, with no window manager, under twm without decorations, under twm with
+# title bars and under openbox (which puts windows full screen on request, as desktops' managers do): full screen exactly at 0,0 over the whole screen; the window of --window, F1 and F4
 # with its frame's top-left corner (the title bar) on the screen and back in the same place on each
 # toggle; -geometry WxH+X+Y giving that window its size and place. Usage: test_window_place.sh GAME TIMEWARP_LIBRARY
 source "$(dirname "$0")/lib.sh"
@@ -47,8 +47,21 @@ run_case() {
         none) ;;
         twm) LC_ALL=C twm -display "$DISPLAY" -f "$here/twmrc" >"$e2e_tmp/twm.log" 2>&1 & e2e_twm_pid=$! ;;
         titles) LC_ALL=C twm -display "$DISPLAY" -f "$here/twmrc-titles" >"$e2e_tmp/twm.log" 2>&1 & e2e_twm_pid=$! ;;
+        # A window manager that puts a window full screen on request, as desktops' do.
+        openbox) HOME=$e2e_tmp XDG_CONFIG_HOME=$e2e_tmp/config XDG_CACHE_HOME=$e2e_tmp/cache \
+                XDG_DATA_HOME=$e2e_tmp/data XDG_STATE_HOME=$e2e_tmp/state openbox --sm-disable >"$e2e_tmp/twm.log" 2>&1 &
+            e2e_twm_pid=$! ;;
     esac
-    [ "$manager" = none ] || sleep 0.5
+    if [ "$manager" = openbox ]; then
+        local deadline
+        deadline=$(e2e_deadline 10)
+        until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+            e2e_past "$deadline" && e2e_fail "openbox did not take the screen: $(cat "$e2e_tmp/twm.log")"
+            sleep 0.1
+        done
+    elif [ "$manager" != none ]; then
+        sleep 0.5  # twm sets no property to wait for
+    fi
     E2E_GAME_ARGS=$args e2e_start_game
     case "$args" in
         *--window*) expect_window "$label: at start" "$w" "$h" "$x" "$y"; first=$PLACE; e2e_key F1 ;;
@@ -86,4 +99,7 @@ twm|--window -geometry 300x200+50+40|300|200|50|40
 titles||640|480|-|-
 titles|--window|640|480|-|-
 titles|-geometry 300x200+50+40|300|200|-|-
+openbox||640|480|-|-
+openbox|--window|640|480|-|-
+openbox|--window -geometry 300x200+50+40|300|200|-|-
 CASES

@@ -10,8 +10,7 @@ e2e_start_x 640x480
 run_traced() {
     local what=$1
     shift
-    env -u DBUS_SESSION_BUS_ADDRESS "$@" HOME="$e2e_tmp/home" XDG_RUNTIME_DIR="$e2e_tmp/run" \
-        strace -f -qq -e trace=execve,fork,vfork,clone,clone3 -o "$e2e_tmp/trace" \
+    env -u DBUS_SESSION_BUS_ADDRESS "$@" strace -f -qq -e trace=execve,fork,vfork,clone,clone3 -o "$e2e_tmp/trace" \
         "$E2E_GAME" --window >"$E2E_OUT" 2>"$E2E_ERR" &
     e2e_game_pid=$!
     e2e_game_status=""
@@ -31,8 +30,6 @@ run_traced() {
     e2e_pass "$what: the game ran no program and forked no child"
 }
 
-mkdir -p "$e2e_tmp/home" "$e2e_tmp/run"
-chmod 700 "$e2e_tmp/run"
 # The ctest run's dummy driver, and SDL's own choice of drivers (ALSA and PulseAudio, which may
 # look for a session bus of their own).
 run_traced "SDL_AUDIODRIVER=dummy" SDL_AUDIODRIVER=dummy

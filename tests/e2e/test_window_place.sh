@@ -48,8 +48,7 @@ run_case() {
         twm) LC_ALL=C twm -display "$DISPLAY" -f "$here/twmrc" >"$e2e_tmp/twm.log" 2>&1 & e2e_twm_pid=$! ;;
         titles) LC_ALL=C twm -display "$DISPLAY" -f "$here/twmrc-titles" >"$e2e_tmp/twm.log" 2>&1 & e2e_twm_pid=$! ;;
         # A window manager that puts a window full screen on request, as desktops' do.
-        openbox) HOME=$e2e_tmp XDG_CONFIG_HOME=$e2e_tmp/config XDG_CACHE_HOME=$e2e_tmp/cache \
-                XDG_DATA_HOME=$e2e_tmp/data XDG_STATE_HOME=$e2e_tmp/state openbox --sm-disable >"$e2e_tmp/twm.log" 2>&1 &
+        openbox) openbox --sm-disable >"$e2e_tmp/twm.log" 2>&1 &
             e2e_twm_pid=$! ;;
     esac
     if [ "$manager" = openbox ]; then

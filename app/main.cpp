@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/frame_pacing.h"
 #include "app/options.h"
@@ -94,9 +95,17 @@ int main(int argc, char** argv)
     SetFramePacing(PlanPacing(parsed.options.maxFps, probe.refreshHz));
     ChooseRasterizerThreads();
 
-    // Before glutInit, so that the size of a -geometry option replaces it.
-    glutInitWindowSize(windowWidth, windowHeight);
+    const int argCount = argc;  // glutInit takes its own options out; ours reads them after it
+    std::vector<char*> arguments(argv, argv + argc);
     glutInit(&argc, argv);
+    // -geometry's size and place, read again: GLUT leaves a part that is not given undefined.
+    const WindowGeometry geometry =
+        GeometryFromArguments(argCount, arguments.data(), glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT),
+                              windowWidth, windowHeight);
+    glutInitWindowSize(geometry.width, geometry.height);
+    if (geometry.placed) {
+        glutInitWindowPosition(geometry.x, geometry.y);
+    }
     // The window manager's close button ends the main loop instead of the process, so the current
     // screen is left below just as Esc leaves it.
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);

@@ -2,6 +2,7 @@
 #include "platform/display.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 
 #include <cstdlib>
@@ -75,6 +76,38 @@ double ModeRefreshHz(unsigned long dotClock, unsigned int hTotal, unsigned int v
         lines /= 2.0;  // a field is half the frame's lines
     }
     return static_cast<double>(dotClock) / (static_cast<double>(hTotal) * lines);
+}
+
+WindowGeometry GeometryFromArguments(int argc, char** argv, int screenWidth, int screenHeight, int defaultWidth,
+                                     int defaultHeight)
+{
+    WindowGeometry geometry{defaultWidth, defaultHeight, false, 0, 0};
+    const char* text = nullptr;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "-geometry") == 0) {
+            text = argv[++i];
+        }
+    }
+    if (text == nullptr) {
+        return geometry;
+    }
+    int x = 0;
+    int y = 0;
+    unsigned int width = 0;
+    unsigned int height = 0;
+    const int mask = XParseGeometry(text, &x, &y, &width, &height);
+    if ((mask & WidthValue) != 0 && width > 0) {
+        geometry.width = static_cast<int>(width);
+    }
+    if ((mask & HeightValue) != 0 && height > 0) {
+        geometry.height = static_cast<int>(height);
+    }
+    if ((mask & (XValue | YValue)) != 0) {
+        geometry.placed = true;
+        geometry.x = (mask & XNegative) != 0 ? screenWidth + x - geometry.width : x;
+        geometry.y = (mask & YNegative) != 0 ? screenHeight + y - geometry.height : y;
+    }
+    return geometry;
 }
 
 DisplayProbe ProbeDisplay(const std::string& name)

@@ -17,6 +17,19 @@ struct DisplayProbe {
 // Opens the named display, reads its refresh rate and closes it again.
 DisplayProbe ProbeDisplay(const std::string& name);
 
+// The window's size and place from the last -geometry WxH+X+Y on the command line (GLUT takes the
+// last one too), for a screen of the given size: a part left out keeps the default size, or
+// leaves the place to the window manager; a negative offset counts from the right or bottom edge.
+struct WindowGeometry {
+    int width = 0;
+    int height = 0;
+    bool placed = false;  // a place was given
+    int x = 0;
+    int y = 0;
+};
+WindowGeometry GeometryFromArguments(int argc, char** argv, int screenWidth, int screenHeight, int defaultWidth,
+                                     int defaultHeight);
+
 // A mode's refresh rate from its timings, in Hz; 0 for timings that give none.
 double ModeRefreshHz(unsigned long dotClock, unsigned int hTotal, unsigned int vTotal, bool interlaced,
                      bool doubleScan);

@@ -93,6 +93,8 @@ none||640|480|80|60
 none|--window|640|480|80|60
 none|-geometry 300x200+50+40|300|200|50|40
 none|--window -geometry 320x240+7+9|320|240|7|9
+none|--window -geometry +10+20|640|480|10|20
+none|-geometry 300x200-0-0|300|200|500|400
 twm||640|480|-|-
 twm|--window -geometry 300x200+50+40|300|200|50|40
 titles||640|480|-|-

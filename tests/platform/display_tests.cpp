@@ -1,6 +1,8 @@
-// What the game reads of the display and the GL driver before pacing its frames: a mode's refresh
-// rate from its timings, and a GLX extension found in the driver's list.
+// What the game reads of the display, the command line and the GL driver: a mode's refresh rate from
+// its timings, the window's size and place from -geometry, and a GLX extension in the driver's list.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "platform/display.h"
 #include "platform/swap_control.h"
@@ -30,6 +32,46 @@ TEST(ModeRefresh, FromTheModesTimings)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_NEAR(ModeRefreshHz(c.dotClock, c.hTotal, c.vTotal, c.interlaced, c.doubleScan), c.hz, 0.001);
+    }
+}
+
+TEST(WindowGeometryOption, SizeAndPlaceFromTheLastGeometry)
+{
+    struct Case {
+        const char* what;
+        std::vector<const char*> arguments;  // after the program's name
+        int width;
+        int height;
+        bool placed;
+        int x;
+        int y;
+    };
+    const Case cases[] = {
+        {"none", {}, 640, 480, false, 0, 0},
+        {"size and place", {"-geometry", "300x200+50+40"}, 300, 200, true, 50, 40},
+        {"a place alone keeps the size", {"-geometry", "+10+20"}, 640, 480, true, 10, 20},
+        {"a size alone leaves the place", {"-geometry", "400x300"}, 400, 300, false, 0, 0},
+        {"offsets from the right and bottom", {"-geometry", "300x200-0-10"}, 300, 200, true, 500, 390},
+        {"a place from the right for the default size", {"-geometry", "-20+0"}, 640, 480, true, 140, 0},
+        {"the last one counts", {"-geometry", "100x100+1+1", "-display", ":9", "-geometry", "200x150"}, 200, 150,
+         false, 0, 0},
+        {"no value after it", {"-geometry"}, 640, 480, false, 0, 0},
+        {"a value that is no geometry", {"-geometry", "big"}, 640, 480, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<char*> argv{const_cast<char*>("vektrel")};
+        for (const char* argument : c.arguments) {
+            argv.push_back(const_cast<char*>(argument));
+        }
+        const WindowGeometry g = GeometryFromArguments(static_cast<int>(argv.size()), argv.data(), 800, 600, 640, 480);
+        EXPECT_EQ(g.width, c.width);
+        EXPECT_EQ(g.height, c.height);
+        EXPECT_EQ(g.placed, c.placed);
+        if (c.placed) {
+            EXPECT_EQ(g.x, c.x);
+            EXPECT_EQ(g.y, c.y);
+        }
     }
 }
 

@@ -207,6 +207,11 @@ void GlutReshape(int width, int height)
     const double aspect = static_cast<double>(windowWidth) / static_cast<double>(windowHeight);
     gluPerspective(fieldOfView, aspect, nearPlane, farPlane);
     glMatrixMode(GL_MODELVIEW);  // everything the screens draw works on the model-view matrix
+    // The size this reports may be the one a step of F1 or F4 was waiting for: that step lands
+    // now, not at the next recheck, so that a resize right after it counts as the player's.
+    if (modeStep != ModeStep::None) {
+        DriveWindowMode();
+    }
     if (WindowSettled()) {
         // What the player last had as a window is what leaving full screen gives back.
         savedWidth = windowWidth;

@@ -1,5 +1,5 @@
-// Window-level callbacks. Owns the full-screen flag and the saved window size; writes windowWidth and
-// windowHeight (on reshape only).
+// Window-level callbacks. Owns the full-screen flag and the saved window size and place; writes
+// windowWidth and windowHeight (on reshape only).
 #include "app/window.h"
 
 #include <GL/freeglut.h>

@@ -61,11 +61,15 @@ e2e_init() {
         command -v "$tool" >/dev/null 2>&1 || { echo "e2e: '$tool' is missing (tools/install-deps.sh test)" >&2; exit 1; }
     done
     e2e_tmp=$(mktemp -d "${TMPDIR:-/tmp}/vektrel-e2e.XXXXXX")
-    # What the game keeps (scores, recordings) and reads (settings) stays in a home of the test's own.
-    E2E_HOME=$e2e_tmp/home
-    mkdir -m 0700 -p "$E2E_HOME/data" "$E2E_HOME/config" "$E2E_HOME/cache" "$E2E_HOME/state" "$E2E_HOME/runtime"
-    export HOME=$E2E_HOME XDG_DATA_HOME=$E2E_HOME/data XDG_CONFIG_HOME=$E2E_HOME/config \
-        XDG_CACHE_HOME=$E2E_HOME/cache XDG_STATE_HOME=$E2E_HOME/state XDG_RUNTIME_DIR=$E2E_HOME/runtime
+    # Everything the test starts gets a home of the test's own: the real one is never read or written.
+    mkdir -p "$e2e_tmp/home/.config" "$e2e_tmp/home/.cache" "$e2e_tmp/home/.local/share" \
+        "$e2e_tmp/home/.local/state" "$e2e_tmp/run"
+    chmod 700 "$e2e_tmp/run"
+    export HOME=$e2e_tmp/home XDG_CONFIG_HOME=$e2e_tmp/home/.config XDG_CACHE_HOME=$e2e_tmp/home/.cache \
+        XDG_DATA_HOME=$e2e_tmp/home/.local/share XDG_STATE_HOME=$e2e_tmp/home/.local/state \
+        XDG_RUNTIME_DIR=$e2e_tmp/run
+    # What the game keeps (scores, recordings) lands here.
+    E2E_HOME=$HOME
     E2E_DATA=$XDG_DATA_HOME/vektrel
     E2E_OUT=$e2e_tmp/stdout
     E2E_ERR=$e2e_tmp/stderr

@@ -28,8 +28,8 @@ std::string Quote(std::string_view text)
     return quoted + "'";
 }
 
-// A whole number from 0 to kMaxFpsLimit, digits only.
-bool ParseFrameCap(std::string_view text, int& value)
+// A whole number from 0 to limit, digits only.
+bool ParseWholeNumber(std::string_view text, int limit, int& value)
 {
     if (text.empty() || text.size() > 4) {
         return false;
@@ -37,7 +37,7 @@ bool ParseFrameCap(std::string_view text, int& value)
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
     return error == std::errc() && stop == end && text[0] != '-' && text[0] != '+' && value >= 0 &&
-           value <= kMaxFpsLimit;
+           value <= limit;
 }
 
 // Applies one long option; argv[i] is the option, and i moves past a value taken from the next
@@ -60,6 +60,7 @@ bool ApplyOption(int argc, char** argv, int& i, OptionsParse& result)
     static constexpr Flag kFlags[] = {
         {"--window", &GameOptions::window},
         {"--mute", &GameOptions::mute},
+        {"--no-music", &GameOptions::noMusic},
         {"--reduce-flashing", &GameOptions::reduceFlashing},
     };
     for (const Flag& flag : kFlags) {
@@ -83,17 +84,30 @@ bool ApplyOption(int argc, char** argv, int& i, OptionsParse& result)
         }
         return true;
     }
-    if (argument == "--max-fps") {
+    struct Number {
+        std::string_view name;
+        int GameOptions::*field;
+        int limit;
+        const char* what;  // the value's name in an error
+    };
+    static constexpr Number kNumbers[] = {
+        {"--max-fps", &GameOptions::maxFps, kMaxFpsLimit, "frame cap"},
+        {"--volume", &GameOptions::volume, kMaxVolume, "volume"},
+    };
+    for (const Number& number : kNumbers) {
+        if (argument != number.name) {
+            continue;
+        }
         if (!hasValue) {
             if (i + 1 >= argc) {
-                result.error = "option '--max-fps' requires an argument";
+                result.error = "option '" + std::string(argument) + "' requires an argument";
                 return false;
             }
             value = argv[++i];
         }
-        if (!ParseFrameCap(value, result.options.maxFps)) {
-            result.error = "invalid frame cap " + Quote(value) + " for '--max-fps' (a whole number from 0 to " +
-                           std::to_string(kMaxFpsLimit) + ")";
+        if (!ParseWholeNumber(value, number.limit, result.options.*number.field)) {
+            result.error = "invalid " + std::string(number.what) + " " + Quote(value) + " for '" +
+                           std::string(argument) + "' (a whole number from 0 to " + std::to_string(number.limit) + ")";
             return false;
         }
         return true;
@@ -144,6 +158,9 @@ const char* UsageText()
            "\n"
            "  --window             start in a 640 x 480 window instead of full screen\n"
            "  --mute               start with the sound off (M turns it on and off)\n"
+           "  --no-music           start with the music off, the effects on (N toggles it)\n"
+           "  --volume N           the sound's volume in percent, 0 to 100 (the default: 100;\n"
+           "                       - and + change it)\n"
            "  --reduce-flashing    show a hit as a soft tint that fades, not as flashes\n"
            "  --max-fps N          draw at most N frames per second (0, the default: no cap)\n"
            "  --help               print this help and exit\n"
@@ -154,8 +171,9 @@ const char* UsageText()
            "\n"
            "Controls: the mouse or a gamepad's left stick or d-pad aims and steers; any mouse\n"
            "button or the gamepad's south button fires, starts a game and leaves the game-over\n"
-           "screen; Space, Pause or the gamepad's Start pauses play; M mutes; F1 or F4 toggles\n"
-           "full screen; P minimises; Esc or Q quits.\n";
+           "screen; Space, Pause or the gamepad's Start pauses play; M mutes; N turns the music\n"
+           "on and off; - and + (or =) lower and raise the volume; F1 or F4 toggles full\n"
+           "screen; P minimises; Esc or Q quits.\n";
 }
 
 const char* VersionText()

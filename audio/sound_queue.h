@@ -46,6 +46,12 @@ public:
         return true;
     }
 
+    // From any thread: whether nothing waits (a moment's view; the producer may push meanwhile).
+    bool Empty() const
+    {
+        return head_.load(std::memory_order_acquire) == tail_.load(std::memory_order_acquire);
+    }
+
 private:
     std::array<SoundRequest, kCapacity> slots_{};
     // Counts of requests ever pushed and popped; they wrap together at 2^32.

@@ -12,6 +12,7 @@
 #include "app/gl_error.h"
 #include "app/globals.h"
 #include "render/models.h"
+#include "render/sound_notice.h"
 #include "screens/stroke_text.h"
 #include "weapons/geometry.h"
 #include "world/world.h"
@@ -281,6 +282,7 @@ void DrawOverlay(const char* caption)
         DrawCenteredText(caption, kCaptionScale, 1.0f, kCaptionZ);
     }
 
+    DrawSoundNotice();
     glutSwapBuffers();
     glEnable(GL_DEPTH_TEST);
 }

@@ -10,6 +10,7 @@
 
 #include "app/globals.h"
 #include "platform/clock.h"
+#include "render/sound_notice.h"
 #include "screens/stroke_text.h"
 #include "screens/title.h"
 #include "world/world.h"
@@ -85,6 +86,7 @@ void GameOverDisplay()
         // Baselines 0.1 above and 0.1 below the eye's height.
         DrawCenteredText(lines[i], kTextScale, text.y, 0.1f - 0.2f * static_cast<float>(i));
     }
+    DrawSoundNotice();
     glutSwapBuffers();
     glEnable(GL_DEPTH_TEST);
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "app/globals.h"
+#include "audio/sound.h"
 #include "platform/clock.h"
 #include "render/world_view.h"
 #include "weapons/laser.h"
@@ -50,10 +51,12 @@ void PlayEnter()
     if (paused) {
         HoldIdle(true);
     }
+    SetPlayRunning(!paused);  // the music bed plays while play runs
 }
 
 void PlayLeave()
 {
+    SetPlayRunning(false);
     // Only running time counts, each stretch up to its last idle tick, not to the pause or the leave.
     const double total = runBeforePauses + (paused ? 0.0 : StretchSeconds());
     if (total > 0.0) {
@@ -135,6 +138,7 @@ void TogglePlayPause()
         StartStretch();
         HoldIdle(false);
     }
+    SetPlayRunning(!paused);
     glutPostRedisplay();  // the caption shown or taken away
 }
 

@@ -9,6 +9,7 @@
 #include "app/globals.h"
 #include "platform/clock.h"
 #include "render/world_view.h"
+#include "render/sound_notice.h"
 #include "screens/play.h"
 #include "screens/stroke_text.h"
 #include "weapons/random.h"
@@ -100,6 +101,7 @@ void TitleDisplay()
         glColor4f(1.0f, 0.75f, 0.4f, 1.0f - line.p);
         DrawCenteredText(line.text, kTextScale, line.d, line.z);
     }
+    DrawSoundNotice();
     glutSwapBuffers();
     glEnable(GL_DEPTH_TEST);
 }

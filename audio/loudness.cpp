@@ -85,7 +85,7 @@ void LoudnessMeter::EndStep()
     }
     const double window = std::max(0.0, windowSum_ / kWindowSteps);
     maxWindow_ = std::max(maxWindow_, window);
-    if (stepsDone_ % kBlockSteps == 0) {
+    if (stepsDone_ >= kWindowSteps && stepsDone_ % kBlockSteps == 0) {  // whole 400 ms blocks only
         const double loudness = LoudnessOf(window);
         if (loudness > kBinLow) {
             const int bin = std::clamp(static_cast<int>((loudness - kBinLow) / kBinWidth), 0, kBins - 1);

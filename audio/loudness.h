@@ -22,7 +22,8 @@ public:
     // The loudest 400 ms window so far (windows step 10 ms; the sound counts as preceded by silence).
     double MomentaryMax() const;
     // The loudness of the whole run, gated at -70 LUFS and 10 LU under the ungated mean; 400 ms
-    // blocks stepping 100 ms, as the recommendation has it.
+    // blocks stepping 100 ms from the start, as the recommendation has it (a sound shorter than
+    // 400 ms is measured with the silence after it).
     double Integrated() const;
 
 private:

@@ -115,8 +115,8 @@ void MakeBeam(float* out, int frames)
     }
 }
 
-// An explosion in three layers: a short crack of noise in 2-6 kHz, a thump whose pitch drops, made
-// rough (its odd harmonics carry it on small speakers), and a body of noise darkening as it fades.
+// An explosion in three layers: a short crack of noise in 2-6 kHz, a thump whose pitch drops, with
+// strong harmonics (they carry it on small speakers), and a body of noise darkening as it fades.
 struct Blast {
     double crackCentre;  // hertz
     double crackTime;    // seconds for the crack to fall by e
@@ -139,16 +139,16 @@ void MakeBlast(float* out, int frames, const Blast& blast)
         const double x = noise.Next();
         const double crackPart = crack.Run(x, blast.crackCentre, 0.9) * std::exp(-s / blast.crackTime);
         const double pitch = Glide(blast.thumpStart, blast.thumpEnd, std::min(1.0, s / (2.0 * blast.thumpTime)));
-        const double thumpPart = std::tanh(5.0 * thump.Sine(pitch)) * std::exp(-s / blast.thumpTime);
+        const double thumpPart = thump.Harmonics(pitch, std::array{1.0, 0.7, 0.5, 0.35, 0.25}) * std::exp(-s / blast.thumpTime);
         const double cutoff = 500.0 + blast.bodyBright * std::exp(-s / blast.bodyTime);
         const double bodyPart = body2.Run(body.Run(x, cutoff), cutoff) * std::exp(-s / blast.bodyTime);
-        out[i] = static_cast<float>(2.0 * crackPart + 0.6 * thumpPart + 2.2 * bodyPart);
+        out[i] = static_cast<float>(2.6 * crackPart + 0.6 * thumpPart + 2.0 * bodyPart);
     }
 }
 
 void MakeGunExplosion(float* out, int frames)
 {
-    MakeBlast(out, frames, {3500.0, 0.045, 150.0, 42.0, 0.16, 2500.0, 0.28});
+    MakeBlast(out, frames, {3500.0, 0.045, 200.0, 50.0, 0.16, 2500.0, 0.28});
 }
 
 void MakeMissileExplosion(float* out, int frames)
@@ -182,8 +182,8 @@ void MakeShieldLost(float* out, int frames)
     for (int i = 0; i < frames; ++i) {
         const double t = static_cast<double>(i) / frames;
         const double s = Seconds(i);
-        const double pitch = Glide(620.0, 430.0, t) * (1.0 + 0.06 * warble.Sine(9.0));
-        const double tone = buzz.Harmonics(pitch, std::array{1.0, 0.55, 0.3});
+        const double pitch = Glide(660.0, 490.0, t) * (1.0 + 0.06 * warble.Sine(9.0));
+        const double tone = buzz.Harmonics(pitch, std::array{1.0, 0.55, 0.2});
         const double value = tone * (0.6 + 0.4 * rough.Sine(33.0)) + 0.5 * grit.Run(noise.Next(), 1000.0, 1.5) * std::exp(-s / 0.08);
         out[i] = static_cast<float>(value * std::exp(-1.6 * t));
     }
@@ -317,8 +317,8 @@ void SetLoudness(float* out, int frames, double loudness)
 
 // Rounds off the peaks over kPeakKnee smoothly toward kPeakCeiling (an explosion's crack would
 // otherwise peak near full scale), so that two loud sounds together still pass under the limiter.
-constexpr float kPeakKnee = 0.4f;
-constexpr float kPeakCeiling = 0.6f;  // about -4.4 dB of full scale
+constexpr float kPeakKnee = 0.35f;
+constexpr float kPeakCeiling = 0.5f;  // -6 dB of full scale
 
 void RoundPeaks(float* out, int frames)
 {
@@ -331,12 +331,16 @@ void RoundPeaks(float* out, int frames)
     }
 }
 
-// Fades the ends in and out with raised cosines, so the first and the last sample are exactly 0
-// and no effect steps in or out with a click; then sets the level to the row's loudness, with the
-// peaks rounded off (twice: rounding takes a little loudness away, and setting it again adds a
-// little peak back).
+// Sets the level to the row's loudness with the peaks rounded off (twice: rounding takes a little
+// loudness away, and setting it again adds a little peak back); then fades the ends in and out with
+// raised cosines, so the first and the last sample are exactly 0 and no effect steps in or out with
+// a click, and sets the level once more for what the fades took.
 void Finish(float* out, int frames, double loudness)
 {
+    for (int pass = 0; pass < 2; ++pass) {
+        SetLoudness(out, frames, loudness);
+        RoundPeaks(out, frames);
+    }
     const int attack = Frames(kAttackTime);
     const int release = Frames(kReleaseTime);
     for (int i = 0; i < frames; ++i) {
@@ -350,10 +354,7 @@ void Finish(float* out, int frames, double loudness)
         }
         out[i] = static_cast<float>(out[i] * gain);
     }
-    for (int pass = 0; pass < 2; ++pass) {
-        SetLoudness(out, frames, loudness);
-        RoundPeaks(out, frames);
-    }
+    SetLoudness(out, frames, loudness);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 # Sound through SDL's disk driver, which writes the device's 16-bit stereo 48 kHz samples to a file
-# as it plays them: the title is silent; in play a click fires the beam and a burst comes out soon
-# after it; after M a click leaves the samples at zero; M again and a click is heard again. With an
+# as it plays them: the title is silent; play starts with the music bed, which N turns off; then a
+# click fires the beam and a burst comes out soon after it; after M a click leaves the samples at
+# zero; M again and a click is heard again; the minus key lowers the next beam's level. With an
 # audio driver that cannot start, the game says so in one line and plays on, silent.
 # Usage: test_sound.sh GAME TIMEWARP_LIBRARY
 source "$(dirname "$0")/lib.sh"
@@ -49,12 +50,28 @@ sound_peak 0 "$(sound_bytes)"
 [ "${SOUND_PEAK% *}" -eq 0 ] || e2e_fail "the title made a sound (peak $SOUND_PEAK)"
 e2e_pass "the device plays from the start, and the title is silent"
 
-# Rows 0..9 of a new game are empty: for some 9 s nothing but the beam can make a sound.
+# Rows 0..9 of a new game are empty: for some 9 s nothing but the beam and the music make a sound.
 e2e_click 50 50
 e2e_wait_hud 10
+sleep 0.5
 sound_settle
-sound_peak 0 "$(sound_bytes)"
-[ "${SOUND_PEAK% *}" -eq 0 ] || e2e_fail "the click that started the game made a sound (peak $SOUND_PEAK)"
+at=$(sound_bytes)
+sleep 1.2
+sound_settle
+sound_peak "$at" $((at + BYTES_PER_SECOND))
+[ "${SOUND_PEAK% *}" -ge 300 ] || e2e_fail "no music in play before any shot (peak $SOUND_PEAK)"
+[ "${SOUND_PEAK% *}" -le 12000 ] || e2e_fail "the music alone is loud (peak $SOUND_PEAK)"
+e2e_pass "play starts with the music bed (peak ${SOUND_PEAK% *})"
+
+e2e_key n
+sleep 0.3
+sound_settle
+at=$(sound_bytes)
+sleep 0.5
+sound_settle
+sound_peak "$at" $((at + BYTES_PER_SECOND / 2))
+[ "${SOUND_PEAK% *}" -eq 0 ] || e2e_fail "N left the music on (peak $SOUND_PEAK)"
+e2e_pass "N turns the music off, and play is silent between shots"
 
 # click_burst WHAT: clicks in the middle and leaves in SOUND_PEAK what the next 0.6 s played.
 click_burst() {
@@ -86,7 +103,18 @@ e2e_key M
 sleep 0.1
 click_burst
 [ "${SOUND_PEAK% *}" -ge 4000 ] || e2e_fail "a click after M again made no burst (peak $SOUND_PEAK)"
+full_peak=${SOUND_PEAK% *}
 e2e_pass "M again brings the sound back (peak, ms: $SOUND_PEAK)"
+
+# Five steps down: half the volume, a quarter of the level (-12 dB), give or take each play's variation.
+sleep 0.8
+e2e_key minus minus minus minus minus
+sleep 0.1
+click_burst
+half_peak=${SOUND_PEAK% *}
+[ "$half_peak" -ge 300 ] && [ $((half_peak * 100)) -le $((full_peak * 40)) ] \
+    || e2e_fail "at volume 50 % the beam peaked at $half_peak against $full_peak at 100 %"
+e2e_pass "the minus key lowers the sound (a beam's peak $full_peak at 100 %, $half_peak at 50 %)"
 
 e2e_key Escape
 e2e_wait_exit 10

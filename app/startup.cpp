@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <thread>
@@ -66,7 +67,10 @@ void StartSdl()
 
 // At exit (Esc and Q end the game with exit() from a key callback): the thread is asked to close the
 // output and shut SDL's audio, and waited for. One still busy past kExitWait is left, with whatever
-// it opened, to the end of the process: nothing is closed under it.
+// it opened, to the end of the process: nothing is closed under it. The process then ends at once,
+// with the game's own streams flushed: the rest of exit() would flush every open stream, the disk
+// driver's among them, and a write to a pipe nobody reads would hold the exit for good. Every way out
+// of a running game ends with status 0.
 void StopSdl()
 {
     if (sdlStartup.joinable()) {
@@ -76,8 +80,9 @@ void StopSdl()
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         if (!soundKept.load(std::memory_order_acquire)) {
-            sdlStartup.detach();
-            return;
+            std::fflush(stdout);
+            std::fflush(stderr);
+            std::_Exit(0);
         }
         sdlStartup.join();
     }

@@ -4,6 +4,9 @@
 #include "platform/sdl_audio.h"
 
 #include <SDL.h>
+#include <pthread.h>
+
+#include <csignal>
 
 #include <atomic>
 #include <chrono>
@@ -116,6 +119,13 @@ void FollowWanted(bool wake)
 bool OpenAudioOutput(const AudioOutput& wantedOutput)
 {
     output = wantedOutput;
+    // An output that is a pipe (the disk driver's file) whose reader has gone would raise SIGPIPE on
+    // SDL's audio thread and end the game. Blocked on this thread, and so on the audio threads SDL
+    // starts from it, the write fails instead and the output is reported as failed.
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
     std::string reason;
     bool opened = LoadSdlLibrary(&reason) && OpenDevice(&reason);
     if (!opened) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and running the game need, when any is
-# missing. Runs apt-get as root, or through sudo otherwise. Usage: install-deps.sh [build|test|run|shots|package|clean-system|icons]
+# missing. Runs apt-get as root, or through sudo otherwise. Usage: install-deps.sh [build|test|run|shots|package|clean-system|icons|sound]
 set -eu
 what=${1:-test}
 
@@ -18,6 +18,8 @@ case "$what" in
     clean-system) packages="$packages dpkg-dev debootstrap xvfb x11-utils x11-apps netpbm" ;;
     # Draws the icons; only tools/make-icons.sh needs it, never the build.
     icons) packages="librsvg2-bin" ;;
+    # The sound's measuring script draws a spectrogram per effect (bench/sound/measure.sh).
+    sound) packages="$packages sox" ;;
     *) echo "install-deps: unknown set '$what'" >&2; exit 2 ;;
 esac
 

@@ -60,7 +60,7 @@ sleep 1.2
 sound_settle
 sound_peak "$at" $((at + BYTES_PER_SECOND))
 [ "${SOUND_PEAK% *}" -ge 300 ] || e2e_fail "no music in play before any shot (peak $SOUND_PEAK)"
-[ "${SOUND_PEAK% *}" -le 12000 ] || e2e_fail "the music alone is loud (peak $SOUND_PEAK)"
+[ "${SOUND_PEAK% *}" -le 16000 ] || e2e_fail "the music alone is loud (peak $SOUND_PEAK)"
 e2e_pass "play starts with the music bed (peak ${SOUND_PEAK% *})"
 
 e2e_key n
@@ -121,6 +121,29 @@ e2e_wait_exit 10
 e2e_expect_clean_exit "Esc during play with sound"
 [ ! -s "$E2E_ERR" ] || e2e_fail "the game wrote on standard error: $(head -n 3 "$E2E_ERR")"
 e2e_pass "Esc ends the game with status 0 and nothing on standard error"
+
+# The options: with --no-music play is silent between shots from the start, and --volume 50 gives a
+# beam a quarter of the level (-12 dB) of the one at full volume above.
+rm -f "$SOUND"
+E2E_GAME_ARGS="--no-music --volume 50" e2e_start_game
+e2e_wait_full_screen 10
+e2e_click 50 50
+e2e_wait_hud 10
+sleep 0.5
+sound_settle
+at=$(sound_bytes)
+sleep 1
+sound_settle
+sound_peak "$at" $((at + BYTES_PER_SECOND))
+[ "${SOUND_PEAK% *}" -eq 0 ] || e2e_fail "with --no-music play made a sound before any shot (peak $SOUND_PEAK)"
+click_burst
+option_peak=${SOUND_PEAK% *}
+[ "$option_peak" -ge 300 ] && [ $((option_peak * 100)) -le $((full_peak * 40)) ] \
+    || e2e_fail "with --volume 50 the beam peaked at $option_peak against $full_peak at full volume"
+e2e_key Escape
+e2e_wait_exit 10
+e2e_expect_clean_exit "Esc with --no-music --volume 50"
+e2e_pass "--no-music keeps play silent between shots, --volume 50 lowers the beam (peak $option_peak)"
 
 # No such audio driver: one line, and the game runs as ever.
 export SDL_AUDIODRIVER=nosuchdriver

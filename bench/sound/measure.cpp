@@ -5,6 +5,7 @@
 // folder, writes each effect and the minute there as 16-bit WAV files.
 // Usage: vektrel-sound-measure [FOLDER]
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -130,6 +131,11 @@ std::vector<std::int16_t> MusicAlone()
     return out;
 }
 
+// How long the fill of one 512-frame buffer (10.7 ms of sound) takes in the busy minute, in
+// microseconds: the mean and the longest.
+double fillMean = 0.0;
+double fillLongest = 0.0;
+
 // A minute of a player's busy game from level 4, steered and firing, through the game's own path
 // from the World's events to the mixer, 60 steps a second and the samples each step lasts.
 std::vector<std::int16_t> BusyMinute()
@@ -142,8 +148,9 @@ std::vector<std::int16_t> BusyMinute()
     SetWorldEventHandler(PlayEventSound);
     SetPlayRunning(true);
     std::vector<std::int16_t> out;
-    constexpr int kFramesPerStep = kSampleRate / 60;
+    constexpr int kFramesPerStep = 512;  // a step of 1/60 s and the output's buffer, as the game has them
     std::vector<std::int16_t> step(2 * kFramesPerStep);
+    double fillTotal = 0.0;
     for (int s = 0; s < 60 * 60; ++s) {
         if (s % 13 == 0) {
             SetAim(((s * 37) % 101) / 100.0f, ((s * 53) % 101) / 100.0f);
@@ -155,9 +162,16 @@ std::vector<std::int16_t> BusyMinute()
         if (world.shields <= 0) {
             world.shields = 3;  // a minute of play, not of the game-over screen
         }
+        const auto begin = std::chrono::steady_clock::now();
         FillSound(step.data(), kFramesPerStep);
+        const double took = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count();
+        fillTotal += took;
+        fillLongest = std::max(fillLongest, took);
         out.insert(out.end(), step.begin(), step.end());
+        FillSound(step.data(), kSampleRate / 60 - kFramesPerStep);
+        out.insert(out.end(), step.begin(), step.begin() + 2 * (kSampleRate / 60 - kFramesPerStep));
     }
+    fillMean = fillTotal / (60 * 60);
     SetWorldEventHandler(nullptr);
     SetPlayRunning(false);
     return out;
@@ -210,6 +224,8 @@ int main(int argc, char** argv)
     std::printf("busy minute: the limiter's deepest cut %.1f dB; cut by more than 1 dB for %.0f ms of the minute\n",
                 20.0 * std::log10(static_cast<double>(LowestLimiterGain())),
                 1000.0 * static_cast<double>(LimitedFrames()) / kSampleRate);
+    std::printf("busy minute: a 512-frame fill (10.7 ms of sound) takes %.0f us on average, %.0f us at most\n",
+                fillMean, fillLongest);
     if (!folder.empty()) {
         WriteWav(folder + "/busy-minute.wav", busy, 2);
     }

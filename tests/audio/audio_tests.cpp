@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -24,6 +27,34 @@
 #include "world/step.h"
 #include "world/world.h"
 #include "world/world_events.h"
+
+// Every allocation of this test binary goes through here, so that a test can count the ones made on
+// its own thread while it stands for the audio thread.
+namespace {
+thread_local bool countingAllocations = false;
+std::atomic<int> allocationsCounted{0};
+}  // namespace
+
+__attribute__((noinline)) void* operator new(std::size_t size)
+{
+    if (countingAllocations) {
+        allocationsCounted.fetch_add(1, std::memory_order_relaxed);
+    }
+    if (void* block = std::malloc(size != 0 ? size : 1)) {
+        return block;
+    }
+    throw std::bad_alloc();
+}
+
+__attribute__((noinline)) void operator delete(void* block) noexcept
+{
+    std::free(block);
+}
+
+__attribute__((noinline)) void operator delete(void* block, std::size_t) noexcept
+{
+    std::free(block);
+}
 
 namespace {
 
@@ -827,6 +858,40 @@ TEST_F(SoundPath, BusyPlayNeitherClipsNorMakesTheLimiterPump) {
     EXPECT_LT(meter.MomentaryMax(), -8.0);
     EXPECT_GT(meter.Integrated(), -22.0);
     EXPECT_LT(meter.Integrated(), -12.0);
+}
+
+TEST_F(SoundPath, TheAudioThreadsWorkAllocatesNothing) {
+    // A busy game with the music and every kind of sound: the game's thread asks, the fill (what the
+    // audio thread runs) mixes; only the fill's allocations are counted.
+    std::memset(&world, 0, sizeof world);
+    SeedRandom(5);
+    StartGame(6);
+    SetWorldEventHandler(PlayEventSound);
+    SetPlayRunning(true);
+    std::vector<std::int16_t> samples(2 * 512);
+    allocationsCounted.store(0);
+    int voices = 0;
+    for (int step = 0; step < 60 * 20; ++step) {
+        if (step % 7 == 0) SetAim(((step * 37) % 101) / 100.0f, ((step * 53) % 101) / 100.0f);
+        if (step % 11 == 0) FireLaser();
+        UpdateWorld(1.0 / 60);
+        if (step % 200 == 0) PlayEventSound({WorldEventKind::ShieldLost, world.shipX, world.shipY});
+        if (step % 300 == 0) PlayEventSound({WorldEventKind::LevelUp, world.shipX, world.shipY});
+        countingAllocations = true;
+        FillSound(samples.data(), 512);
+        FillSound(samples.data(), 288);
+        countingAllocations = false;
+        voices = std::max(voices, ActiveVoices());
+    }
+    SetWorldEventHandler(nullptr);
+    EXPECT_GE(voices, 3);
+    EXPECT_EQ(allocationsCounted.load(), 0);
+    // The count works: an allocation on this thread while counting is seen.
+    countingAllocations = true;
+    void* probe = ::operator new(16);  // a call, which the compiler may not leave out as it may a new-expression
+    countingAllocations = false;
+    ::operator delete(probe);
+    EXPECT_EQ(allocationsCounted.load(), 1);
 }
 
 // ---- the queue to the audio thread ------------------------------------------------------------------

@@ -229,15 +229,15 @@ void MakeGameOver(float* out, int frames)
 }
 
 // The mix's plan. The loud events sit between -16 and -12 LUFS; the shield's loss and the game's end
-// loudest, since they matter most; the beam, the most frequent sound, 3.5 dB or more under each
+// loudest, since they matter most; the beam, the most frequent sound, 3.5 to 4 dB under each
 // explosion, so that it never masks what it hit; a launch, a warning from afar, under the explosions
 // and quieter still with distance.
 constexpr std::array<EffectRow, kEffectCount> kEffectTable = {{
-    {Effect::Beam, "beam", MakeBeam, 0.24, -18.5, VoiceClaim::Urgent, false,
+    {Effect::Beam, "beam", MakeBeam, 0.24, -18.0, VoiceClaim::Urgent, false,
      "the laser firing: the player's own, most frequent sound"},
     {Effect::GunExplosion, "gun-explosion", MakeGunExplosion, 0.90, -14.0, VoiceClaim::Yielding, false,
      "a gun blown up: the reward for a hit"},
-    {Effect::MissileExplosion, "missile-explosion", MakeMissileExplosion, 0.55, -15.0, VoiceClaim::Yielding, false,
+    {Effect::MissileExplosion, "missile-explosion", MakeMissileExplosion, 0.55, -14.5, VoiceClaim::Yielding, false,
      "a missile blown up, shot down or against the ship"},
     {Effect::Launch, "launch", MakeLaunch, 0.45, -17.0, VoiceClaim::Yields, false,
      "a gun launching a missile: where the threat comes from"},

@@ -41,6 +41,17 @@ sound_settle() {
     done
 }
 
+# stretch_peak MS: what the next MS milliseconds play, once what was asked before has been written:
+# leaves "PEAK FIRST_MS" in SOUND_PEAK.
+stretch_peak() {
+    local at
+    sound_settle
+    at=$(sound_bytes)
+    sleep "$(awk -v ms="$1" 'BEGIN { print ms / 1000 + 0.2 }')"
+    sound_settle
+    sound_peak "$at" $((at + BYTES_PER_SECOND * $1 / 1000))
+}
+
 e2e_start_game
 e2e_wait_full_screen 10
 sleep 1.5
@@ -54,22 +65,14 @@ e2e_pass "the device plays from the start, and the title is silent"
 e2e_click 50 50
 e2e_wait_hud 10
 sleep 0.5
-sound_settle
-at=$(sound_bytes)
-sleep 1.2
-sound_settle
-sound_peak "$at" $((at + BYTES_PER_SECOND))
+stretch_peak 1000
 [ "${SOUND_PEAK% *}" -ge 300 ] || e2e_fail "no music in play before any shot (peak $SOUND_PEAK)"
 [ "${SOUND_PEAK% *}" -le 16000 ] || e2e_fail "the music alone is loud (peak $SOUND_PEAK)"
 e2e_pass "play starts with the music bed (peak ${SOUND_PEAK% *})"
 
 e2e_key n
 sleep 0.3
-sound_settle
-at=$(sound_bytes)
-sleep 0.5
-sound_settle
-sound_peak "$at" $((at + BYTES_PER_SECOND / 2))
+stretch_peak 500
 [ "${SOUND_PEAK% *}" -eq 0 ] || e2e_fail "N left the music on (peak $SOUND_PEAK)"
 e2e_pass "N turns the music off, and play is silent between shots"
 
@@ -130,11 +133,7 @@ e2e_wait_full_screen 10
 e2e_click 50 50
 e2e_wait_hud 10
 sleep 0.5
-sound_settle
-at=$(sound_bytes)
-sleep 1
-sound_settle
-sound_peak "$at" $((at + BYTES_PER_SECOND))
+stretch_peak 1000
 [ "${SOUND_PEAK% *}" -eq 0 ] || e2e_fail "with --no-music play made a sound before any shot (peak $SOUND_PEAK)"
 click_burst
 option_peak=${SOUND_PEAK% *}

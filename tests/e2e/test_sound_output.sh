@@ -2,8 +2,8 @@
 # a pipe whose reader opens it and never reads (every write blocks) still lets Esc end the game
 # within 2 s with status 0; a full disk (/dev/full) stops the sound with one 'sound off' line and
 # the game plays on; a pipe whose reader goes away and comes back gives one 'sound off' line, then
-# one 'sound on again', and sound in the pipe again; and with the sound off from the start no thread
-# of SDL's audio stays behind.
+# one 'sound on again', and sound in the pipe again; with the sound off from the start no thread of
+# SDL's audio stays behind; and an output that cannot be opened gives SDL's reason whole.
 # Usage: test_sound_output.sh GAME TIMEWARP_LIBRARY
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1" "$2"
@@ -122,3 +122,19 @@ e2e_expect_clean_exit "Esc with no output"
 [ "$(sound_off_lines)" -eq 1 ] || e2e_fail "standard error with no output: '$(cat "$E2E_ERR")'"
 [ "$threads" -eq 0 ] || e2e_fail "with the sound off, SDL's threads stay: $left"
 e2e_pass "with no output ('$(cat "$E2E_ERR")') no SDL thread stays behind"
+
+# An output that cannot be opened: SDL's reason, whole, however long the file's name.
+long=$e2e_tmp/no-such-folder/$(printf 'samples-%.0s' $(seq 1 30)).raw
+SDL_DISKAUDIOFILE=$long e2e_start_game
+e2e_wait_full_screen 10
+deadline=$(e2e_deadline 5)
+until [ "$(sound_off_lines)" -ge 1 ]; do
+    e2e_past "$deadline" && e2e_fail "no 'sound off' line for an output that cannot be opened"
+    sleep 0.1
+done
+e2e_key Escape
+e2e_wait_exit 5
+e2e_expect_clean_exit "Esc with an output that cannot be opened"
+[ "$(cat "$E2E_ERR")" = "vektrel: sound off: Couldn't open $long" ] \
+    || e2e_fail "standard error for an output that cannot be opened: '$(cat "$E2E_ERR")'"
+e2e_pass "an output that cannot be opened gives SDL's reason whole (${#long} characters of file name)"

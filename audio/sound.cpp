@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 
 #include "audio/event_sounds.h"
 #include "audio/mixer.h"
@@ -17,6 +18,9 @@ namespace {
 
 // After this long of exact silence, with nothing waiting and no music, there is nothing to hear.
 constexpr int kIdleFrames = kSampleRate / 4;
+// A sound that waited longer than this is let go: it was asked for while the output was away (failed,
+// being opened again), and playing it now would be a burst of old sounds out of time with the game.
+constexpr double kStaleSeconds = 0.25;
 
 static_assert(std::atomic<float>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
 
@@ -42,6 +46,11 @@ bool MusicWanted()
 {
     return playRunning.load(std::memory_order_acquire) && musicOn.load(std::memory_order_acquire) &&
            !muted.load(std::memory_order_acquire) && volume.load(std::memory_order_acquire) > 0;
+}
+
+double Now()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 void FollowWorld()
@@ -73,8 +82,11 @@ void FillSound(std::int16_t* out, int frames)
     SetMixerVolume(static_cast<float>(volume.load(std::memory_order_acquire)) / 100.0f);
     SetMusicScene(MusicWanted(), rowsPerSecond.load(std::memory_order_acquire), level.load(std::memory_order_acquire));
     SoundRequest request;
+    const double now = Now();
     while (queue.Pop(&request)) {
-        StartVoice(request.effect, request.gain, request.pan);
+        if (now - request.askedAt <= kStaleSeconds) {
+            StartVoice(request.effect, request.gain, request.pan);
+        }
     }
     MixFrames(out, frames);
     silentFrames.store(SilentFrames(), std::memory_order_release);
@@ -139,7 +151,11 @@ void PlayEventSound(const WorldEvent& event)
         return;
     }
     SoundRequest request;
-    if (SoundForEvent(event, &request) && queue.Push(request)) {  // a full queue drops the sound
+    if (!SoundForEvent(event, &request)) {
+        return;
+    }
+    request.askedAt = Now();
+    if (queue.Push(request)) {  // a full queue drops the sound
         Wake();
     }
 }

@@ -12,6 +12,7 @@ struct SoundRequest {
     Effect effect;
     float gain;  // 0..1
     float pan;   // -1 left .. 1 right
+    double askedAt = 0.0;  // seconds on the steady clock when the game asked for it
 };
 
 class SoundQueue {

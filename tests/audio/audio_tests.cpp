@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -774,6 +775,16 @@ TEST_F(SoundPath, TheOutputMayPauseOnlyWhenNothingIsToBeHeard) {
     EXPECT_TRUE(SoundWanted()) << "play runs: the music";
     EXPECT_GE(wakes, 2);
     SetSoundWakeHandler(nullptr);
+}
+
+TEST_F(SoundPath, ASoundThatWaitedTooLongForTheOutputIsLetGo) {
+    // The output away for half a second (failed, being opened again): what was asked meanwhile does
+    // not come out in a burst when it is back; what is asked then plays.
+    for (int shot = 0; shot < 5; ++shot) PlayEventSound({WorldEventKind::BeamFired, world.shipX, world.shipY});
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(PeakOf(Fill(kSampleRate / 2)), 0);
+    PlayEventSound({WorldEventKind::BeamFired, world.shipX, world.shipY});
+    EXPECT_GT(PeakOf(Fill(kSampleRate / 2)), 1000);
 }
 
 TEST_F(SoundPath, NoSoundIsHandedOverWhileTheOutputIsClosed) {

@@ -108,7 +108,7 @@ void InitializeGame(const GameOptions& options)
     SetMuted(options.mute);
     SetMusicOn(!options.noMusic);
     SetVolume(options.volume);
-    SetWorldEventHandler(PlayEventSound);  // drops its sounds until the device plays
+    SetWorldEventHandler(PlayEventSound);  // drops its sounds until the output is open
     StartInput();  // the Pause key on this window; the gamepad comes up with SDL
     SetScreen(&TitleScreen);  // a display callback exists before the main loop starts
     // Last, so that none of the steps above shares the processor with it.

@@ -5,15 +5,15 @@
 
 // Sets the fixed GL state, compiles the models, seeds the game's generator from the calendar clock,
 // connects the world's game-over request to the game-over screen, sets the sound's switches
-// (--mute, --no-music, --volume) and hands the sound the world's events, watches the Pause key, and enters the title screen.
-// SDL, the sound device and the gamepad start on a thread of their own, so the first frames do
-// not wait for them; until they are up, sounds are dropped and the gamepad reads as absent. At
-// exit that thread is waited for (a second at most) before the sound device closes. Call once,
-// from the game's thread.
+// (--mute, --no-music, --volume) and hands the sound the world's events, watches the Pause key,
+// and enters the title screen. The effects' synthesis, SDL, the sound output and the gamepad start
+// on a thread of their own, so the first frames do not wait for them; until they are up, sounds
+// are dropped and the gamepad reads as absent. That thread then keeps the sound output until the
+// exit, which waits for it to close the output a second at most. Call once, from the game's thread.
 // The options are handed on to the modules that use them.
 void InitializeGame(const GameOptions& options);
 
-// Waits until the thread that starts SDL has finished (at once if none was started): after it, the
-// sound is on or off for good and the gamepad polls. From the game's thread; tests call it before
+// Waits until the thread that starts SDL has opened the sound output (or given up on it) and started
+// the gamepad (at once if none was started): after it the gamepad polls. From the game's thread; tests call it before
 // they touch SDL themselves.
 void WaitForSdlStartup();

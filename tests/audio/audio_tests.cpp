@@ -796,9 +796,11 @@ TEST_F(SoundPath, NoSoundIsHandedOverWhileTheOutputIsClosed) {
 }
 
 // A player's game at a level where guns fire, steered and firing, run on past its end (no screen
-// takes the game-over request here), with the sound asked for as play would, or not at all.
-void PlayGame(std::uint32_t seed, bool withSound)
+// takes the game-over request here), with the sound asked for as play would, or not at all. Returns
+// the loudest sample the sound gave.
+int PlayGame(std::uint32_t seed, bool withSound)
 {
+    int peak = 0;
     std::memset(&world, 0, sizeof world);
     SeedRandom(seed);
     StartGame(4);
@@ -817,20 +819,21 @@ void PlayGame(std::uint32_t seed, bool withSound)
         UpdateWorld(step % 11 == 0 ? 0.1 : 1.0 / 60);
         if (withSound) {
             FillSound(samples.data(), 800);
+            for (const std::int16_t s : samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
         }
     }
     if (withSound) {
         SetPlayRunning(false);
         SetWorldEventHandler(nullptr);
     }
+    return peak;
 }
 
 TEST_F(SoundPath, AWholeGameWithItsSoundLeavesTheWorldAndItsGeneratorAsWithout) {
     std::vector<unsigned char> followed(sizeof world), alone(sizeof world);
-    PlayGame(31, true);
+    EXPECT_GT(PlayGame(31, true), 5000) << "the game was heard";
     std::memcpy(followed.data(), &world, sizeof world);
     const int followedNext = RandomDraw();
-    EXPECT_GT(ActiveVoices() + (SilentFrames() < kSampleRate ? 1 : 0), 0) << "the game was heard";
 
     PlayGame(31, false);
     std::memcpy(alone.data(), &world, sizeof world);

@@ -14,17 +14,15 @@
 #include "app/frame_pacing.h"
 #include "app/gl_state.h"
 #include "app/input.h"
-#include "app/screen_state.h"
+#include "app/shell_screen.h"
 #include "audio/sound.h"
 #include "audio/synth.h"
 #include "platform/gamepad.h"
 #include "platform/sdl_audio.h"
 #include "render/models.h"
 #include "render/world_view.h"
-#include "screens/game_over.h"
-#include "screens/title.h"
+#include "screens/start.h"
 #include "weapons/random.h"
-#include "world/game_over_request.h"
 #include "world/world_events.h"
 
 namespace {
@@ -88,12 +86,6 @@ void StopSdl()
     }
 }
 
-// The world asks for this when a player's ship is hit with no shield left.
-void ShowGameOver()
-{
-    SetScreen(&GameOverScreen);
-}
-
 }  // namespace
 
 void InitializeGame(const GameOptions& options)
@@ -104,13 +96,13 @@ void InitializeGame(const GameOptions& options)
     CompileModelsToDisplayLists();  // also registers the lists' deletion at exit
     // Seeded after the models: the missile colours come from the generator's unseeded state.
     SeedRandom(static_cast<std::uint32_t>(std::time(nullptr)));
-    SetGameOverHandler(ShowGameOver);
     SetMuted(options.mute);
     SetMusicOn(!options.noMusic);
     SetVolume(options.volume);
     SetWorldEventHandler(PlayEventSound);  // drops its sounds until the output is open
     StartInput();  // the Pause key on this window; the gamepad comes up with SDL
-    SetScreen(&TitleScreen);  // a display callback exists before the main loop starts
+    ConnectScreensToGlut();
+    StartScreens();  // the title: a display callback exists before the main loop starts
     // Last, so that none of the steps above shares the processor with it.
     if (!sdlStartupBegun) {
         sdlStartupBegun = true;

@@ -4,12 +4,13 @@
 #include "app/options.h"
 
 // Sets the fixed GL state, compiles the models, seeds the game's generator from the calendar clock,
-// connects the world's game-over request to the game-over screen, sets the sound's switches
-// (--mute, --no-music, --volume) and hands the sound the world's events, watches the Pause key,
-// and enters the title screen. The effects' synthesis, SDL, the sound output and the gamepad start
-// on a thread of their own, so the first frames do not wait for them; until they are up, sounds
-// are dropped and the gamepad reads as absent. That thread then keeps the sound output until the
-// exit, which waits for it to close the output a second at most. Call once, from the game's thread.
+// sets the sound's switches (--mute, --no-music, --volume) and hands the sound the world's events,
+// watches the Pause key, connects the screens to GLUT and starts them (the title first, the
+// game-over screen on a lost game). The effects' synthesis, SDL, the sound output and the gamepad
+// start on a thread of their own, so the first frames do not wait for them; until they are up,
+// sounds are dropped and the gamepad reads as absent. That thread then keeps the sound output until
+// the exit, which waits for it to close the output a second at most. Call once, from the game's
+// thread.
 // The options are handed on to the modules that use them.
 void InitializeGame(const GameOptions& options);
 

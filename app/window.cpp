@@ -8,12 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/globals.h"
-#include "app/screen_state.h"
+#include "app/shell_screen.h"
 #include "audio/sound.h"
 #include "platform/x_window.h"
 #include "render/sound_notice.h"
-#include "screens/play.h"
+#include "screens/screen.h"
+#include "world/view.h"
 
 namespace {
 
@@ -229,7 +229,7 @@ void GlutKeyboard(unsigned char key, int, int)
             spaceRepeating = false;  // a held space bar pauses or resumes once
             return;
         }
-        TogglePlayPause();
+        CommandScreen(ScreenCommand::TogglePause);
     }
 }
 

@@ -8,9 +8,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app/globals.h"
 #include "platform/clock.h"
-#include "screens/stroke_text.h"
+#include "render/overlay.h"
+#include "render/stroke_text.h"
+#include "world/view.h"
 
 namespace {
 
@@ -44,8 +45,7 @@ void DrawSoundNotice()
     glPushAttrib(GL_CURRENT_BIT | GL_LINE_BIT);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
-    glLoadIdentity();
-    gluLookAt(0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0);  // the overlay frame: eye looking along +y
+    LoadOverlayCamera();
     glDisable(GL_DEPTH_TEST);
     glLineWidth(static_cast<float>(std::max(windowHeight / 300, std::int32_t{1})));
     glColor4f(0.6f, 1.0f, 0.7f, alpha);

@@ -6,14 +6,15 @@
 
 #include <algorithm>
 
-#include "app/globals.h"
 #include "platform/clock.h"
+#include "render/overlay.h"
+#include "render/stroke_text.h"
 #include "render/world_view.h"
 #include "render/sound_notice.h"
 #include "screens/play.h"
-#include "screens/stroke_text.h"
 #include "weapons/random.h"
 #include "world/step.h"
+#include "world/view.h"
 #include "world/world.h"
 
 namespace {
@@ -58,8 +59,9 @@ void TitleIdle()
 {
     const double now = ClockSeconds();
     // A wrap of the millisecond count loses this tick's time for the crawl and the demo alike.
-    if (now >= titleLastTime) {
-        const double dt = now - titleLastTime;
+    const ClockTick tick = ClockTickBetween(titleLastTime, now);
+    if (!tick.wrapped) {
+        const double dt = tick.seconds;
         titleElapsed += dt;
         if (demoRunning != 0) {
             // Capped as play's step is: after a suspend or a clock jump the demo goes on from where
@@ -91,8 +93,7 @@ void TitleDisplay()
     } else {
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    glLoadIdentity();
-    gluLookAt(0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0);
+    LoadOverlayCamera();
     glDisable(GL_DEPTH_TEST);
     const CrawlFrame frame = TitleCrawlLayout(titleElapsed, firstLine, windowHeight);
     for (int i = 0; i < frame.count; ++i) {
@@ -106,20 +107,25 @@ void TitleDisplay()
     glEnable(GL_DEPTH_TEST);
 }
 
-void TitleMouse(int, int state, int, int)
+void TitlePress()
 {
-    if (state != GLUT_DOWN) {
-        return;
-    }
     world.demo = 0;
     StartGame(1);
     StartPlayUnpaused();
     SetScreen(&PlayScreen);  // its enter action starts the play timing
 }
 
+void TitleMouse(int, int state, int, int)
+{
+    if (state == GLUT_DOWN) {  // any button
+        TitlePress();
+    }
+}
+
 }  // namespace
 
-const Screen TitleScreen = {TitleEnter, DoNothing, TitleDisplay, TitleIdle, TitleMouse, DoNothing};
+const Screen TitleScreen = {TitleEnter, DoNothing,  TitleDisplay, TitleIdle, TitleMouse,
+                            DoNothing,  TitlePress, DoNothing,    DoNothing};
 
 CrawlFrame TitleCrawlLayout(double elapsed, int first, std::int32_t height)
 {

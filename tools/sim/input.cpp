@@ -9,6 +9,7 @@
 #include <system_error>
 #include <type_traits>
 
+#include "common/quote.h"
 #include "tools/sim/sim.h"
 
 namespace {
@@ -53,21 +54,6 @@ NumberStatus ParseNumber(std::string_view text, T& value)
         return NumberStatus::OutOfRange;
     }
     return NumberStatus::Ok;
-}
-
-// The text quoted for a message, with anything unprintable shown as '?' and long text cut short.
-std::string Quote(std::string_view text)
-{
-    constexpr std::size_t kMaxShown = 40;
-    std::string quoted = "'";
-    for (std::size_t i = 0; i < text.size() && i < kMaxShown; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        quoted += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
-    }
-    if (text.size() > kMaxShown) {
-        quoted += "...";
-    }
-    return quoted + "'";
 }
 
 // Parses text into value; returns what is wrong, or empty. what names the number for the message,

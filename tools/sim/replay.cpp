@@ -3,13 +3,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/globals.h"
 #include "tools/sim/sim.h"
 #include "weapons/laser.h"
-#include "weapons/random.h"
-#include "world/game_over_request.h"
+#include "world/start.h"
 #include "world/step.h"
-#include "world/world.h"
 
 namespace {
 
@@ -54,12 +51,14 @@ int RunReplay(const SimOptions& options, const std::vector<ScriptCommand>& comma
     static char outputBuffer[1 << 16];
     std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
 
-    windowWidth = options.windowWidth;
-    windowHeight = options.windowHeight;
-    SetGameOverHandler(RecordGameOver);
-    SeedRandom(options.seed);
-    world.demo = options.demo ? 1 : 0;
-    StartGame(options.level);
+    WorldStart start;
+    start.seed = options.seed;
+    start.level = options.level;
+    start.demo = options.demo;
+    start.windowWidth = options.windowWidth;
+    start.windowHeight = options.windowHeight;
+    start.gameOver = RecordGameOver;
+    StartWorld(start);
 
     std::uint64_t step = 0;
     WriteStateLine(stdout, step, false);

@@ -19,6 +19,7 @@
 #include "audio/synth.h"
 #include "weapons/laser.h"
 #include "weapons/random.h"
+#include "world/start.h"
 #include "world/step.h"
 #include "world/world.h"
 #include "world/world_events.h"
@@ -120,8 +121,7 @@ Figures Measure(const std::vector<std::int16_t>& stereo)
 std::vector<std::int16_t> MusicAlone()
 {
     ResetMixer();
-    std::memset(&world, 0, sizeof world);
-    StartGame(1);
+    StartWorld({.level = 1});
     SetPlayRunning(true);
     std::vector<std::int16_t> out(2 * 20 * static_cast<std::size_t>(kSampleRate));
     for (std::size_t at = 0; at < out.size(); at += 2 * 800) {
@@ -141,9 +141,7 @@ double fillLongest = 0.0;
 std::vector<std::int16_t> BusyMinute()
 {
     ResetMixer();
-    std::memset(&world, 0, sizeof world);
-    SeedRandom(31);
-    StartGame(4);
+    StartWorld({.seed = 31, .level = 4});
     SetSoundOutputOpen(true);
     SetWorldEventHandler(PlayEventSound);
     SetPlayRunning(true);

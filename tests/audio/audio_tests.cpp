@@ -25,6 +25,7 @@
 #include "audio/synth.h"
 #include "weapons/laser.h"
 #include "weapons/random.h"
+#include "world/start.h"
 #include "world/step.h"
 #include "world/world.h"
 #include "world/world_events.h"
@@ -564,8 +565,7 @@ class SoundPath : public Synth {
 protected:
     void SetUp() override {
         ResetMixer();
-        std::memset(&world, 0, sizeof world);
-        StartGame(1);
+        StartWorld({.level = 1});
         SetMuted(false);
         SetMusicOn(true);
         SetVolume(100);
@@ -801,9 +801,7 @@ TEST_F(SoundPath, NoSoundIsHandedOverWhileTheOutputIsClosed) {
 int PlayGame(std::uint32_t seed, bool withSound)
 {
     int peak = 0;
-    std::memset(&world, 0, sizeof world);
-    SeedRandom(seed);
-    StartGame(4);
+    StartWorld({.seed = seed, .level = 4});
     std::vector<std::int16_t> samples(2 * 800);
     if (withSound) {
         SetWorldEventHandler(PlayEventSound);
@@ -843,9 +841,7 @@ TEST_F(SoundPath, AWholeGameWithItsSoundLeavesTheWorldAndItsGeneratorAsWithout) 
 
 TEST_F(SoundPath, BusyPlayNeitherClipsNorMakesTheLimiterPump) {
     // A minute of a busy game with the music: the limiter is left the odd peak, never a steady cut.
-    std::memset(&world, 0, sizeof world);
-    SeedRandom(77);
-    StartGame(4);
+    StartWorld({.seed = 77, .level = 4});
     SetWorldEventHandler(PlayEventSound);
     SetPlayRunning(true);
     ResetMixer();
@@ -877,9 +873,7 @@ TEST_F(SoundPath, BusyPlayNeitherClipsNorMakesTheLimiterPump) {
 TEST_F(SoundPath, TheAudioThreadsWorkAllocatesNothing) {
     // A busy game with the music and every kind of sound: the game's thread asks, the fill (what the
     // audio thread runs) mixes; only the fill's allocations are counted.
-    std::memset(&world, 0, sizeof world);
-    SeedRandom(5);
-    StartGame(6);
+    StartWorld({.seed = 5, .level = 6});
     SetWorldEventHandler(PlayEventSound);
     SetPlayRunning(true);
     std::vector<std::int16_t> samples(2 * 512);

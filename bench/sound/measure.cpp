@@ -222,6 +222,14 @@ int main(int argc, char** argv)
     std::printf("busy minute: the limiter's deepest cut %.1f dB; cut by more than 1 dB for %.0f ms of the minute\n",
                 20.0 * std::log10(static_cast<double>(LowestLimiterGain())),
                 1000.0 * static_cast<double>(LimitedFrames()) / kSampleRate);
+    int silentBlocks = 0;
+    const std::size_t block = 2 * kSampleRate / 10;
+    for (std::size_t at = 0; at + block <= busy.size(); at += block) {
+        silentBlocks += std::all_of(busy.begin() + static_cast<long>(at), busy.begin() + static_cast<long>(at + block),
+                                    [](std::int16_t v) { return v == 0; }) ? 1 : 0;
+    }
+    std::printf("busy minute: %.1f %% of its 100 ms blocks are dead silence\n",
+                100.0 * silentBlocks / static_cast<double>(busy.size() / block));
     std::printf("busy minute: a 512-frame fill (10.7 ms of sound) takes %.0f us on average, %.0f us at most\n",
                 fillMean, fillLongest);
     if (!folder.empty()) {

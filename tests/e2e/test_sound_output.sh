@@ -87,6 +87,13 @@ until [ "$(sound_off_lines)" -ge 1 ]; do
     e2e_game_running || e2e_fail "the game ended when the output's reader went"
     sleep 0.1
 done
+# The new reader comes once the game has let go of the old pipe end: a reader that came while it
+# was still open would see the pipe's end as that end closed.
+deadline=$(e2e_deadline 5)
+while find "/proc/$e2e_game_pid/fd" -lname "$e2e_tmp/pipe" 2>/dev/null | grep -q .; do
+    e2e_past "$deadline" && e2e_fail "the game still holds the failed output's pipe after 5 s"
+    sleep 0.1
+done
 cat "$e2e_tmp/pipe" >"$e2e_tmp/again.raw" &
 reader_pid=$!
 deadline=$(e2e_deadline 12)

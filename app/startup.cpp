@@ -42,7 +42,8 @@ std::atomic<bool> soundKept{false};       // raised (release) as the thread's la
 // How long the exit waits for that thread. A device can block for good (an audio server that takes
 // the connection and never answers, a disk driver's file that is a pipe nobody reads, a write that
 // never returns); the game then ends without it rather than hang on Esc.
-constexpr std::chrono::milliseconds kExitWait{1000};
+// An orderly close takes a few milliseconds; the wait leaves the whole exit under a second.
+constexpr std::chrono::milliseconds kExitWait{750};
 
 // The output's sample format: 512 frames at 48 kHz, so the fill runs every 10.7 ms and a sound
 // starts within one buffer.

@@ -9,7 +9,7 @@
 // game-over screen on a lost game). The effects' synthesis, SDL, the sound output and the gamepad
 // start on a thread of their own, so the first frames do not wait for them; until they are up,
 // sounds are dropped and the gamepad reads as absent. That thread then keeps the sound output until
-// the exit, which waits for it to close the output a second at most. Call once, from the game's
+// the exit, which waits for it to close the output 0.75 s at most. Call once, from the game's
 // thread.
 // The options are handed on to the modules that use them.
 void InitializeGame(const GameOptions& options);

@@ -146,8 +146,8 @@ const char* UsageText()
            "  --window             start in a 640 x 480 window instead of full screen\n"
            "  --mute               start with the sound off (M turns it on and off)\n"
            "  --no-music           start with the music off, the effects on (N toggles it)\n"
-           "  --volume N           the sound's volume in percent, 0 to 100 (the default: 100;\n"
-           "                       - and + change it)\n"
+           "  --volume N           the sound's volume in per cent, 0 to 100 (the default is\n"
+           "                       100, full; - and + change it)\n"
            "  --reduce-flashing    show a hit as a soft tint that fades, not as flashes\n"
            "  --max-fps N          draw at most N frames per second (0, the default: no cap)\n"
            "  --help               print this help and exit\n"
@@ -156,11 +156,11 @@ const char* UsageText()
            "The X options of GLUT are passed on to it, for example -display DISPLAY,\n"
            "-geometry WxH+X+Y, -iconic, -direct, -indirect, -sync, -gldebug.\n"
            "\n"
-           "Controls: the mouse or a gamepad's left stick or d-pad aims and steers; any mouse\n"
-           "button or the gamepad's south button fires, starts a game and leaves the game-over\n"
-           "screen; Space, Pause or the gamepad's Start pauses play; M mutes; N turns the music\n"
-           "on and off; - and + (or =) lower and raise the volume; F1 or F4 toggles full\n"
-           "screen; P minimises; Esc or Q quits.\n";
+           "Controls: the mouse or a gamepad's left stick or d-pad aims and steers; any\n"
+           "mouse button or the gamepad's south button fires, starts a game and leaves the\n"
+           "game-over screen; Space, Pause or the gamepad's Start pauses play; M mutes; N\n"
+           "turns the music on and off; - and + (or =) lower and raise the volume; F1 or F4\n"
+           "toggles full screen; P minimises; Esc or Q quits.\n";
 }
 
 const char* VersionText()

@@ -75,12 +75,16 @@ e2e_pass "a failing output gives one line, '$(cat "$E2E_ERR")', and the game pla
 
 # A pipe whose reader reads a while and goes; later another one comes and reads on.
 mkfifo "$e2e_tmp/pipe"
-timeout 2 cat "$e2e_tmp/pipe" >/dev/null &
+cat "$e2e_tmp/pipe" >"$e2e_tmp/first.raw" &
 reader_pid=$!
 SDL_DISKAUDIOFILE=$e2e_tmp/pipe e2e_start_game
 play_a_little
-wait "$reader_pid" 2>/dev/null
-reader_pid=""
+deadline=$(e2e_deadline 5)
+until [ "$(stat -c %s "$e2e_tmp/first.raw")" -ge 65536 ]; do
+    e2e_past "$deadline" && e2e_fail "the first reader got $(stat -c %s "$e2e_tmp/first.raw") bytes in 5 s"
+    sleep 0.1
+done
+stop_reader
 deadline=$(e2e_deadline 5)
 until [ "$(sound_off_lines)" -ge 1 ]; do
     e2e_past "$deadline" && e2e_fail "no 'sound off' line within 5 s of the reader going"
@@ -119,15 +123,23 @@ stop_reader
 
 # No output at all: the one line, and none of SDL's audio threads (its device watcher among them)
 # left running for nothing.
+sdl_threads() {
+    cat /proc/"$e2e_game_pid"/task/*/comm 2>/dev/null | grep '^SDL' | tr '\n' ' '
+}
 SDL_AUDIODRIVER=alsa AUDIODEV=nosuchcard e2e_start_game
 play_a_little
-threads=$(cat /proc/"$e2e_game_pid"/task/*/comm 2>/dev/null | grep -c '^SDL' || true)
-left=$(cat /proc/"$e2e_game_pid"/task/*/comm 2>/dev/null | grep '^SDL' | tr '\n' ' ')
+# The line comes first, then SDL's audio is shut down.
+deadline=$(e2e_deadline 5)
+until [ "$(sound_off_lines)" -ge 1 ] && [ -z "$(sdl_threads)" ]; do
+    e2e_past "$deadline" && break
+    sleep 0.1
+done
+left=$(sdl_threads)
 e2e_key Escape
 e2e_wait_exit 5
 e2e_expect_clean_exit "Esc with no output"
 [ "$(sound_off_lines)" -eq 1 ] || e2e_fail "standard error with no output: '$(cat "$E2E_ERR")'"
-[ "$threads" -eq 0 ] || e2e_fail "with the sound off, SDL's threads stay: $left"
+[ -z "$left" ] || e2e_fail "with the sound off, SDL's threads stay: $left"
 e2e_pass "with no output ('$(cat "$E2E_ERR")') no SDL thread stays behind"
 
 # An output that cannot be opened: SDL's reason, whole, however long the file's name.

@@ -35,7 +35,7 @@ enum class CommandKind { Aim, Fire, Step };
 
 struct ScriptCommand {
     CommandKind kind;
-    int line;             // 1-based line of the script it came from
+    std::uint64_t line;   // 1-based line of the script it came from
     float x = 0.0f;       // aim: each in [0, 1]
     float y = 0.0f;
     double dt = 0.0;      // step: seconds, finite, not negative
@@ -54,6 +54,11 @@ constexpr std::size_t kMaxScriptLine = 4096;
 // Reads and checks the whole script from the file, or from standard input for "-", before anything
 // runs: the first bad line (or a failed read) gives the error and no commands.
 ScriptParse ReadScript(const std::string& path);
+
+// The same from a file already open, named shown in a failed read's message, its first line numbered
+// firstLine: 1 for a whole script; a test starts further on to see the count go past 2^31 and 2^32
+// without feeding billions of lines. The file is left open.
+ScriptParse ReadScriptFrom(std::FILE* file, const std::string& shown, std::uint64_t firstLine);
 
 // One JSON object for the World as it is now, with the given step count and game-over flag,
 // ending in a newline. Non-finite floats are written as null.

@@ -22,6 +22,7 @@ constexpr float kPitchSpread = 0.04f;  // each play's rate in 1 +- this
 constexpr float kGainSpreadDb = 0.5f;  // each play's gain in +- this
 constexpr float kMusicDuck = 0.3f;     // the music's level while a ducking effect plays (-10.5 dB)
 constexpr int kSilentFramesMax = 60 * kSampleRate;
+constexpr float kLimitedGain = 0.891f;  // -1 dB: a cut the limiter statistics count
 // The leveler ahead of the limiter: where sounds pile up past the loudest single event's level, it
 // brings the mix down smoothly (a ratio of 3 to 1 on the power over 20 ms, letting go over 400 ms),
 // so that the limiter is left only the odd peak and busy play does not make the mix pump.
@@ -57,8 +58,7 @@ float volumeGain = 1.0f;
 float levelerPower = 0.0f; // the mix's power, followed with the leveler's attack and release
 float limiterGain = 1.0f;  // 0..1: lowered at once when the mix would pass the ceiling
 float lowestLimiterGain = 1.0f;
-std::int64_t limitedFrames = 0;  // frames the limiter has cut by more than 1 dB since the reset
-constexpr float kLimitedGain = 0.891f;  // -1 dB
+std::int64_t limitedFrames = 0;  // frames the limiter has cut by more than kLimitedGain since the reset
 int silentFrames = kSilentFramesMax;
 std::uint32_t variation = 0x6D2B79F5u;  // the mixer's own generator (xorshift32), never the game's
 

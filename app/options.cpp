@@ -150,24 +150,28 @@ const char* UsageText()
     return "Usage: vektrel [OPTION]... [X OPTION]...\n"
            "Fly down the trench, shoot the guns and missiles, and mind the barriers.\n"
            "\n"
-           "  --window             start in a 640 x 480 window instead of full screen\n"
+           "  --window             start in a 640 x 480 window (or -geometry's) instead of\n"
+           "                       full screen\n"
            "  --mute               start with the sound off (M turns it on and off)\n"
            "  --no-music           start with the music off, the effects on (N toggles it)\n"
            "  --volume N           the sound's volume in per cent, 0 to 100 (the default is\n"
            "                       100, full; - and + change it)\n"
            "  --reduce-flashing    show a hit as a soft tint that fades, not as flashes\n"
-           "  --max-fps N          draw at most N frames per second (0, the default: no cap)\n"
+           "  --max-fps N          draw at most N frames per second in play (without it: as\n"
+           "                       often as the display refreshes; 0: as fast as it can)\n"
            "  --help               print this help and exit\n"
            "  --version            print the version and exit\n"
            "\n"
            "The X options of GLUT are passed on to it, for example -display DISPLAY,\n"
-           "-geometry WxH+X+Y, -iconic, -direct, -indirect, -sync, -gldebug.\n"
+           "-geometry WxH+X+Y (the window's size and place), -iconic, -direct, -indirect,\n"
+           "-sync, -gldebug.\n"
            "\n"
            "Controls: the mouse or a gamepad's left stick or d-pad aims and steers; any\n"
            "mouse button or the gamepad's south button fires, starts a game and leaves the\n"
            "game-over screen; Space, Pause or the gamepad's Start pauses play; M mutes; N\n"
            "turns the music on and off; - and + (or =) lower and raise the volume; F1 or F4\n"
-           "toggles full screen; P minimises; Esc or Q quits.\n";
+           "toggles full screen; P minimises; Esc or Q, or the gamepad's Back on the title\n"
+           "and the game-over screen, quits (Back pauses play).\n";
 }
 
 const char* VersionText()

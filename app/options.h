@@ -10,7 +10,8 @@ struct GameOptions {
     bool noMusic = false;         // --no-music: start with the music bed off, the effects on
     int volume = 100;             // --volume N: the sound's volume in percent, 0..100
     bool reduceFlashing = false;  // --reduce-flashing: a soft fading tint for the hit flash
-    int maxFps = 0;               // --max-fps N: frames per second at most; 0 means no cap
+    int maxFps = -1;              // --max-fps N: frames per second at most in play; 0: no pacing in
+                                  // play; -1 (not given): the display's refresh rate
 };
 
 enum class OptionsAction {

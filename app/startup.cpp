@@ -1,7 +1,9 @@
 // Start-up once the window exists: everything the first frame needs, and the thread that starts
-// SDL meanwhile and then keeps the sound output. Owns that thread; only InitializeGame starts it and
+// SDL after it and then keeps the sound output. Owns that thread; only BeginSdlStartup starts it and
 // the exit ends it.
 #include "app/startup.h"
+
+#include <GL/freeglut.h>
 
 #include <atomic>
 #include <chrono>
@@ -19,6 +21,7 @@
 #include "audio/synth.h"
 #include "platform/gamepad.h"
 #include "platform/sdl_audio.h"
+#include "platform/swap_control.h"
 #include "render/models.h"
 #include "render/world_view.h"
 #include "screens/start.h"
@@ -87,11 +90,24 @@ void StopSdl()
     }
 }
 
+// SDL starts this long after InitializeGame if no frame has been drawn by then.
+constexpr unsigned int kLatestSdlStartMs = 1000;
+
+void BeginSdlStartup()
+{
+    if (!sdlStartupBegun) {
+        sdlStartupBegun = true;
+        std::atexit(StopSdl);  // before the thread exists, so that it is joined whenever exit comes
+        sdlStartup = std::thread(StartSdl);
+    }
+}
+
 }  // namespace
 
 void InitializeGame(const GameOptions& options)
 {
-    SetFrameCap(options.maxFps);
+    // Vertical sync asked for at once, so that the first frames show whether it works.
+    SetVerticalSyncAsked(RequestSwapInterval(FramePacing().verticalSync ? 1 : 0) != SwapControl::Unavailable);
     SetReducedFlashing(options.reduceFlashing);
     InitializeGLDefaultState();
     CompileModelsToDisplayLists();  // also registers the lists' deletion at exit
@@ -104,19 +120,20 @@ void InitializeGame(const GameOptions& options)
     StartInput();  // the Pause key on this window; the gamepad comes up with SDL
     ConnectScreensToGlut();
     StartScreens();  // the title: a display callback exists before the main loop starts
-    // Last, so that none of the steps above shares the processor with it.
-    if (!sdlStartupBegun) {
-        sdlStartupBegun = true;
-        std::atexit(StopSdl);  // before the thread exists, so that it is joined whenever exit comes
-        sdlStartup = std::thread(StartSdl);
-    }
+    // Once the first frame is on the screen, so that SDL's loading shares the processor with none
+    // of it; and in any case after a while, for a window that is never drawn (started minimised).
+    AfterNextFrame(BeginSdlStartup);
+    glutTimerFunc(kLatestSdlStartMs, [](int) { BeginSdlStartup(); }, 0);
+}
+
+bool SdlStartupBegun()
+{
+    return sdlStartupBegun;
 }
 
 void WaitForSdlStartup()
 {
-    if (!sdlStartupBegun) {
-        return;
-    }
+    BeginSdlStartup();
     while (!sdlStartupDone.load(std::memory_order_acquire)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -6,15 +6,19 @@
 // Sets the fixed GL state, compiles the models, seeds the game's generator from the calendar clock,
 // sets the sound's switches (--mute, --no-music, --volume) and hands the sound the world's events,
 // watches the Pause key, connects the screens to GLUT and starts them (the title first, the
-// game-over screen on a lost game). The effects' synthesis, SDL, the sound output and the gamepad
-// start on a thread of their own, so the first frames do not wait for them; until they are up,
-// sounds are dropped and the gamepad reads as absent. That thread then keeps the sound output until
-// the exit, which waits for it to close the output 0.75 s at most. Call once, from the game's
-// thread.
+// game-over screen on a lost game). Asks for vertical sync as the frame pacing planned it. The
+// effects' synthesis, SDL, the sound output and the gamepad start on a thread of their own once the
+// first frame is on the screen (or a second after this, if none is drawn by then), so the first
+// frame does not share the processor with them; until they are up, sounds are dropped and the
+// gamepad reads as absent. That thread then keeps the sound output until the exit, which waits for
+// it to close the output 0.75 s at most. Call once, from the game's thread.
 // The options are handed on to the modules that use them.
 void InitializeGame(const GameOptions& options);
 
-// Waits until the thread that starts SDL has opened the sound output (or given up on it) and started
-// the gamepad (at once if none was started): after it the gamepad polls. From the game's thread; tests call it before
+// Whether SDL's thread has been started (it is never started twice).
+bool SdlStartupBegun();
+
+// Starts SDL's thread if the first frame has not yet, and waits until it has opened the sound output
+// (or given up on it) and started the gamepad: after it the gamepad polls. From the game's thread; tests call it before
 // they touch SDL themselves.
 void WaitForSdlStartup();

@@ -5,12 +5,14 @@
 #include <GL/freeglut.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/shell_screen.h"
-#include "audio/device.h"
+#include "audio/sound.h"
 #include "platform/window_manager.h"
 #include "platform/x_window.h"
+#include "render/sound_notice.h"
 #include "screens/screen.h"
 #include "world/view.h"
 
@@ -38,6 +40,28 @@ constexpr int kModeStepTimeoutMs = 500;
 // The last release of the space bar came while it was still down: the keyboard repeats a held key
 // as a release and a press, and that press is not the player's.
 bool spaceRepeating = false;
+
+// A notice's end is drawn even where nothing else asks for frames (the paused play screen).
+void RedrawAfterNotice(int)
+{
+    if (glutGetWindow() != 0) {
+        glutPostRedisplay();
+    }
+}
+
+void Notify(const char* text)
+{
+    ShowSoundNotice(text);
+    glutPostRedisplay();
+    glutTimerFunc(static_cast<unsigned int>(kSoundNoticeSeconds * 1000.0) + 20, RedrawAfterNotice, 0);
+}
+
+void NotifyVolume(int percent)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "Volume %d%%", percent);
+    Notify(text);
+}
 
 int fullScreen = 1;         // the mode the last F1 or F4 asked for (at start-up: full screen)
 int drivenMode = 1;         // the mode the window was last driven to
@@ -233,7 +257,20 @@ void GlutKeyboard(unsigned char key, int, int)
         return;
     case 'M':
     case 'm':
-        ToggleMute();  // at any time, and without bringing a minimised game back
+        // The sound keys work at any time, and without bringing a minimised game back.
+        Notify(ToggleMute() ? "Sound off" : "Sound on");
+        return;
+    case 'N':
+    case 'n':
+        Notify(ToggleMusic() ? "Music on" : "Music off");
+        return;
+    case '-':
+    case '_':
+        NotifyVolume(ChangeVolume(-kVolumeStep));
+        return;
+    case '+':
+    case '=':
+        NotifyVolume(ChangeVolume(kVolumeStep));
         return;
     default:
         break;

@@ -10,6 +10,7 @@
 
 #include "platform/clock.h"
 #include "render/overlay.h"
+#include "render/sound_notice.h"
 #include "render/stroke_text.h"
 #include "screens/title.h"
 #include "world/view.h"
@@ -101,6 +102,7 @@ void GameOverDisplay()
         // Baselines 0.1 above and 0.1 below the eye's height.
         DrawCenteredText(lines[i], kTextScale, text.y, 0.1f - 0.2f * static_cast<float>(i));
     }
+    DrawSoundNotice();
     glutSwapBuffers();
     glEnable(GL_DEPTH_TEST);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "audio/sound.h"
 #include "platform/clock.h"
 #include "render/world_view.h"
 #include "weapons/laser.h"
@@ -58,10 +59,12 @@ void PlayEnter()
     if (paused) {
         SetScreenWantsNoFrames(true);
     }
+    SetPlayRunning(!paused);  // the music bed plays while play runs
 }
 
 void PlayLeave()
 {
+    SetPlayRunning(false);
     SetAimPointer(false);
     // Only running time counts, each stretch up to its last idle tick, not to the pause or the leave.
     const double total = runBeforePauses + (paused ? 0.0 : StretchSeconds());
@@ -176,6 +179,7 @@ void TogglePlayPause()
         StartStretch();
         SetScreenWantsNoFrames(false);
     }
+    SetPlayRunning(!paused);
     glutPostRedisplay();  // the caption shown or taken away
 }
 

@@ -10,6 +10,7 @@
 #include "render/overlay.h"
 #include "render/stroke_text.h"
 #include "render/world_view.h"
+#include "render/sound_notice.h"
 #include "screens/play.h"
 #include "weapons/random.h"
 #include "world/step.h"
@@ -101,6 +102,7 @@ void TitleDisplay()
         glColor4f(1.0f, 0.75f, 0.4f, 1.0f - line.p);
         DrawCenteredText(line.text, kTextScale, line.d, line.z);
     }
+    DrawSoundNotice();
     glutSwapBuffers();
     glEnable(GL_DEPTH_TEST);
 }

@@ -1,0 +1,138 @@
+// The script language of the replay tool and of the game's recordings: reading and checking a
+// script in full, and the number fields it is made of. Writes nothing but the results it returns.
+#pragma once
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <type_traits>
+#include <vector>
+
+// The recording format this build writes and reads: the first line of a recording is
+// "vektrel-recording 1".
+constexpr const char* kRecordingFormatName = "vektrel-recording";
+constexpr std::int32_t kRecordingFormatVersion = 1;
+
+// A gun row at level L takes L draws and the level lasts 40 L rows: 10000 is far beyond any game
+// and keeps every count of the world well inside 32 bits.
+constexpr int kMaxLevel = 10000;
+
+// The largest window a script may name, in pixels each way.
+constexpr std::int32_t kMaxWindowSide = 1 << 16;
+
+// The stored step lengths a recording names by number ("dt I DT", then "s I [N]").
+constexpr int kStepSlotCount = 16;
+
+enum class CommandKind { Aim, Fire, Step, Window, Check };
+
+struct ScriptCommand {
+    CommandKind kind;
+    int line;                 // 1-based line of the script it came from
+    float x = 0.0f;           // aim: each in [0, 1]
+    float y = 0.0f;
+    double dt = 0.0;          // step: seconds, finite, not negative
+    std::int32_t count = 1;   // step: UpdateWorld calls, 1 or more
+    std::int32_t width = 0;   // window: pixels, 1 .. kMaxWindowSide
+    std::int32_t height = 0;
+    std::uint64_t step = 0;   // check: the steps run before it
+    std::uint64_t digest = 0; // check: of the state line at that point
+};
+
+// What a recording's header and closing line say. A plain script has none of it.
+struct RecordingFacts {
+    bool isRecording = false;     // the first command line names the format
+    std::int32_t formatVersion = 0;
+    std::string gameVersion;      // "version V"; empty when absent
+    std::string date;             // "date D"; empty when absent
+    bool hasGenerator = false;    // "generator S": the generator's state before the game starts
+    std::uint32_t generator = 0;
+    bool hasLevel = false;        // "level L"
+    std::int32_t level = 1;
+    bool hasWindow = false;       // a "window W H" before the first step
+    std::int32_t windowWidth = 0;
+    std::int32_t windowHeight = 0;
+    bool hasEnd = false;          // "end SCORE LEVEL ROWS DIGEST": the game's closing line
+    std::int32_t endScore = 0;
+    std::int32_t endLevel = 0;
+    std::int32_t endRows = 0;
+    std::uint64_t endDigest = 0;
+};
+
+struct ScriptParse {
+    std::vector<ScriptCommand> commands;
+    RecordingFacts facts;
+    std::string error;
+    // Set with the error when the script is a recording of another format version: that version.
+    std::int32_t otherFormatVersion = 0;
+};
+
+// The longest script line, in characters before its newline (a carriage return counts); comment
+// and blank lines are held to it too.
+constexpr std::size_t kMaxScriptLine = 4096;
+
+// Reads and checks the whole script from the file, or from standard input for "-", before anything
+// runs: the first bad line (or a failed read) gives the error and no commands.
+ScriptParse ReadScript(const std::string& path);
+
+// The text quoted for a message, with anything unprintable shown as '?' and long text cut short.
+std::string QuoteText(std::string_view text);
+
+enum class NumberStatus { Ok, NotANumber, OutOfRange };
+
+// The whole text must be the number: no sign for unsigned types, no blanks, no trailing junk.
+template <typename T>
+NumberStatus ParseNumber(std::string_view text, T& value)
+{
+    if (text.empty()) {
+        return NumberStatus::NotANumber;
+    }
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() && error != std::errc::result_out_of_range) {
+        return NumberStatus::NotANumber;
+    }
+    if (stop != end) {
+        return NumberStatus::NotANumber;
+    }
+    if (error == std::errc::result_out_of_range) {
+        if constexpr (std::is_floating_point_v<T>) {
+            // Out of range also covers a value too close to 0 for a normal float: that one is
+            // kept, rounded as the C library rounds it (to a subnormal or to 0).
+            const std::string copy(text);
+            T rounded;
+            if constexpr (std::is_same_v<T, float>) {
+                rounded = std::strtof(copy.c_str(), nullptr);
+            } else {
+                rounded = std::strtod(copy.c_str(), nullptr);
+            }
+            if (std::isfinite(rounded)) {
+                value = rounded;
+                return NumberStatus::Ok;
+            }
+        }
+        return NumberStatus::OutOfRange;
+    }
+    return NumberStatus::Ok;
+}
+
+// Parses text into value; returns what is wrong, or empty. what names the number for the message,
+// range the type it must fit.
+template <typename T>
+std::string ParseField(std::string_view text, T& value, std::string_view what, const char* range)
+{
+    const NumberStatus status = ParseNumber(text, value);
+    if (status == NumberStatus::NotANumber) {
+        const char* kind = std::is_floating_point_v<T> ? "a number"
+                           : std::is_unsigned_v<T>    ? "an unsigned integer"
+                                                      : "an integer";
+        return std::string(what) + " " + QuoteText(text) + " is not " + kind;
+    }
+    if (status == NumberStatus::OutOfRange) {
+        return std::string(what) + " " + QuoteText(text) + " does not fit " + range;
+    }
+    return {};
+}

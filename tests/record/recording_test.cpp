@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -339,7 +340,7 @@ std::string Altered(const std::string& prefix, std::size_t offset, char replacem
 
 struct Alteration {
     const char* name;
-    std::string text;       // the recording as altered
+    std::function<std::string()> alter;  // the recording as altered (made when the test runs)
     bool earlyStepKnown;    // the difference shows at a check before the end
 };
 
@@ -350,7 +351,7 @@ class AlteredRecordingTest : public testing::TestWithParam<Alteration> {};
 TEST_P(AlteredRecordingTest, FailsWithStatusThreeAndSaysWhereItShows)
 {
     const std::string path = testHome + "/altered.vrec";
-    WriteFile(path, GetParam().text);
+    WriteFile(path, GetParam().alter());
     const VerifyResult result = VerifyRecording(path);
     EXPECT_EQ(result.status, VerifyStatus::Mismatch) << result.message;
     EXPECT_TRUE(result.stepKnown);
@@ -371,18 +372,18 @@ INSTANTIATE_TEST_SUITE_P(
     Recording, AlteredRecordingTest,
     testing::Values(
         // "dt 0 0.016" -> "dt 0 0.026": every step of that length is 10 ms longer.
-        Alteration{"OneDigitOfADt", Altered("dt 0 0.0", 0, '2'), true},
+        Alteration{"OneDigitOfADt", [] { return Altered("dt 0 0.0", 0, '2'); }, true},
         // The aim's first digit after "0.": the first shot goes elsewhere.
-        Alteration{"OneDigitOfAnAim", Altered("aim 0.", 0, '9', 3), true},
-        Alteration{"OneDigitOfTheGenerator", Altered("generator ", 0, '9'), true},
-        Alteration{"TheWindowAfterAResize", Altered("window 1024 ", 0, '9'), true},
-        Alteration{"TheClosingScore", Altered("end ", 0, '9'), false},
+        Alteration{"OneDigitOfAnAim", [] { return Altered("aim 0.", 0, '9', 3); }, true},
+        Alteration{"OneDigitOfTheGenerator", [] { return Altered("generator ", 0, '9'); }, true},
+        Alteration{"TheWindowAfterAResize", [] { return Altered("window 1024 ", 0, '9'); }, true},
+        Alteration{"TheClosingScore", [] { return Altered("end ", 0, '9'); }, false},
         Alteration{"TheClosingDigest", [] {
                        std::string text = ReadFile(SharedGame().path);
                        const std::size_t at = text.size() - 2;  // the digest's last digit
                        text[at] = text[at] == '0' ? '1' : '0';
                        return text;
-                   }(), false}),
+                   }, false}),
     [](const testing::TestParamInfo<Alteration>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------

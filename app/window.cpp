@@ -11,6 +11,7 @@
 #include "app/screen_state.h"
 #include "audio/device.h"
 #include "platform/x_window.h"
+#include "record/recording.h"
 #include "screens/play.h"
 
 namespace {
@@ -151,6 +152,7 @@ void GlutReshape(int width, int height)
     // A window shrunk to nothing still gets a finite projection: its size counts as at least 1 x 1.
     windowWidth = std::max(width, 1);
     windowHeight = std::max(height, 1);
+    RecordWindow(windowWidth, windowHeight);  // the laser's aim reads it: part of the game's input
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();

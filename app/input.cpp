@@ -10,6 +10,7 @@
 #include "platform/gamepad.h"
 #include "platform/x_window.h"
 #include "screens/play.h"
+#include "screens/replay.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ bool PollInput()
     const int toggles = pad.startPresses + TakePauseKeyPresses();
     for (int i = 0; i < toggles; ++i) {
         TogglePlayPause();
+        ToggleReplayPause();
     }
     return pad.southPresses + toggles > 0;
 }

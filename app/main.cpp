@@ -13,6 +13,7 @@
 #include "app/window.h"
 #include "platform/display.h"
 #include "platform/standard_streams.h"
+#include "screens/replay.h"
 
 namespace {
 
@@ -60,6 +61,13 @@ int main(int argc, char** argv)
         return FailUsage(parsed.error);
     case OptionsAction::Run:
         break;
+    }
+    if (!parsed.options.replayPath.empty()) {
+        std::string error;
+        if (!LoadReplay(parsed.options.replayPath, &error)) {
+            std::fprintf(stderr, "vektrel: cannot replay '%s': %s\n", parsed.options.replayPath.c_str(), error.c_str());
+            return kUsageError;
+        }
     }
     const std::string display = DisplayName(argc, argv);
     if (!CanOpenDisplay(display)) {

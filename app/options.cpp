@@ -98,6 +98,21 @@ bool ApplyOption(int argc, char** argv, int& i, OptionsParse& result)
         }
         return true;
     }
+    if (argument == "--replay") {
+        if (!hasValue) {
+            if (i + 1 >= argc) {
+                result.error = "option '--replay' requires an argument";
+                return false;
+            }
+            value = argv[++i];
+        }
+        if (value.empty()) {
+            result.error = "option '--replay' needs a recording's file name";
+            return false;
+        }
+        result.options.replayPath = std::string(value);
+        return true;
+    }
     result.error = "unrecognized option " + Quote(argv[i]);
     return false;
 }
@@ -146,6 +161,8 @@ const char* UsageText()
            "  --mute               start with the sound off (M turns it on and off)\n"
            "  --reduce-flashing    show a hit as a soft tint that fades, not as flashes\n"
            "  --max-fps N          draw at most N frames per second (0, the default: no cap)\n"
+           "  --replay FILE        watch a recorded game, then go to the title (a click or\n"
+           "                       Esc leaves it sooner); nothing is recorded or kept\n"
            "  --help               print this help and exit\n"
            "  --version            print the version and exit\n"
            "\n"

@@ -9,6 +9,7 @@ struct GameOptions {
     bool mute = false;            // --mute: start with the sound off
     bool reduceFlashing = false;  // --reduce-flashing: a soft fading tint for the hit flash
     int maxFps = 0;               // --max-fps N: frames per second at most; 0 means no cap
+    std::string replayPath;       // --replay FILE: watch that recording instead of the title; empty for none
 };
 
 enum class OptionsAction {

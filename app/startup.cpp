@@ -19,6 +19,7 @@
 #include "record/recording.h"
 #include "render/world_view.h"
 #include "screens/play.h"
+#include "screens/replay.h"
 #include "screens/title.h"
 #include "weapons/random.h"
 #include "world/game_over_request.h"
@@ -90,7 +91,12 @@ void InitializeGame(const GameOptions& options)
     SetMuted(options.mute);
     SetWorldEventHandler(PlayEventSound);  // drops its sounds until the device plays
     StartInput();  // the Pause key on this window; the gamepad comes up with SDL
-    SetScreen(&TitleScreen);  // a display callback exists before the main loop starts
+    if (!options.replayPath.empty()) {
+        StartReplay();  // loaded by the entry point before the window was made
+        SetScreen(&ReplayScreen);
+    } else {
+        SetScreen(&TitleScreen);  // a display callback exists before the main loop starts
+    }
     // Last, so that none of the steps above shares the processor with it.
     if (!sdlStartupBegun) {
         sdlStartupBegun = true;

@@ -13,6 +13,7 @@
 #include "platform/x_window.h"
 #include "record/recording.h"
 #include "screens/play.h"
+#include "screens/replay.h"
 
 namespace {
 
@@ -170,6 +171,10 @@ void GlutKeyboard(unsigned char key, int, int)
 {
     switch (key) {
     case kEscape:
+        if (LeaveReplay()) {
+            return;  // Esc leaves a replay for the title; the game goes on
+        }
+        [[fallthrough]];
     case 'Q':
     case 'q':
         SetScreen(nullptr);  // the play screen prints its frame rate as it leaves
@@ -195,6 +200,7 @@ void GlutKeyboard(unsigned char key, int, int)
             return;
         }
         TogglePlayPause();
+        ToggleReplayPause();
     }
 }
 

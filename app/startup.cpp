@@ -16,7 +16,6 @@
 #include "audio/device.h"
 #include "platform/gamepad.h"
 #include "render/models.h"
-#include "record/recording.h"
 #include "render/world_view.h"
 #include "screens/play.h"
 #include "screens/replay.h"
@@ -83,11 +82,6 @@ void InitializeGame(const GameOptions& options)
     // Seeded after the models: the missile colours come from the generator's unseeded state.
     SeedRandom(static_cast<std::uint32_t>(std::time(nullptr)));
     SetGameOverHandler(ShowGameOver);
-    static bool abandonAtExit = false;
-    if (!abandonAtExit) {
-        abandonAtExit = true;
-        std::atexit(AbandonRecording);  // a game left mid-way (Esc, Q, the close button) keeps its prefix
-    }
     SetMuted(options.mute);
     SetWorldEventHandler(PlayEventSound);  // drops its sounds until the device plays
     StartInput();  // the Pause key on this window; the gamepad comes up with SDL

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -317,6 +318,10 @@ bool BeginRecording(const std::string& path, const RecordingHeader& header, std:
     writerStop = false;
     writer = std::thread(WriterLoop);
     recording = true;
+    // However the process ends by exit (Esc, Q, the close button), a game still open keeps its
+    // prefix and the writer is joined before its thread object goes.
+    static const bool abandonAtExit = std::atexit(AbandonRecording) == 0;
+    (void)abandonAtExit;
     return true;
 }
 

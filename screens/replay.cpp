@@ -75,7 +75,8 @@ void CatchUp()
             nextCommand += 1;
             continue;
         }
-        if (recordedSeconds + command.dt > watchedSeconds) {
+        // A nanosecond of slack: sums of the same steps taken in other orders round differently.
+        if (recordedSeconds + command.dt > watchedSeconds + 1e-9) {
             return;
         }
         UpdateWorld(command.dt);

@@ -25,8 +25,9 @@
 
 namespace {
 
-// 1 MiB holds over half a minute of the busiest input; the writer empties it every 50 ms. Policy for
-// a full ring (a disk that stalls for that long): the recording is given up, the game plays on.
+// 1 MiB holds over half a minute of the busiest input; the writer empties it every 50 ms, or as soon
+// as it is half full. Policy for a full ring (a disk that stalls for that long): the recording is
+// given up, the game plays on.
 constexpr std::size_t kRingSize = 1u << 20;
 constexpr auto kWriteInterval = std::chrono::milliseconds(50);
 // A check line (the state line's digest) every this many steps: 8 s at 60 frames per second, half
@@ -43,6 +44,7 @@ std::mutex writerMutex;
 std::condition_variable writerWake;
 bool writerStop = false;             // under writerMutex
 std::atomic<int> writeError{0};      // errno of the writer's first failed write; 0 while none
+std::atomic<bool> drainSoon{false};  // the ring is half full: the writer is woken before its time
 
 int fileDescriptor = -1;
 bool recording = false;              // between BeginRecording and the finish or abandon
@@ -61,6 +63,8 @@ bool aimPending = false;             // an aim received but not yet written (onl
 float pendingX = 0.0f, pendingY = 0.0f;
 bool aimWritten = false;             // an aim was written; lastX, lastY hold it
 float lastX = 0.0f, lastY = 0.0f;
+bool pointKnown = false;             // the last aim was written as a pixel: pointX, pointY
+std::int32_t pointX = 0, pointY = 0;
 std::int32_t lastWidth = 0, lastHeight = 0;  // the window size last written
 
 // Takes every whole line published so far to the file. After a failed write nothing more is written.
@@ -88,7 +92,9 @@ void WriterLoop()
 {
     std::unique_lock<std::mutex> lock(writerMutex);
     for (;;) {
-        writerWake.wait_for(lock, kWriteInterval, [] { return writerStop; });
+        writerWake.wait_for(lock, kWriteInterval,
+                            [] { return writerStop || drainSoon.load(std::memory_order_relaxed); });
+        drainSoon.store(false, std::memory_order_relaxed);
         const bool stopping = writerStop;
         lock.unlock();
         DrainRing();
@@ -128,6 +134,10 @@ void PublishLine(const char* text, std::size_t size)
     std::memcpy(ring.data() + at, text, first);
     std::memcpy(ring.data(), text + first, size - first);
     ringHead.store(head + size, std::memory_order_release);
+    // Waking the writer takes no lock: a wake lost to the race is made up by its timer.
+    if (head + size - tail > kRingSize / 2 && !drainSoon.exchange(true, std::memory_order_relaxed)) {
+        writerWake.notify_one();
+    }
 }
 
 // A line built in a fixed buffer from words and numbers, each number in its shortest form that
@@ -207,6 +217,32 @@ void FlushRun()
     runCount = 0;
 }
 
+bool SameFloat(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The pending aim as the pixel the mouse or the pad pointed at, when it is one (a third of the
+// bytes, less again as a move from the last pixel), else as the two floats.
+void WriteAim()
+{
+    const auto x = static_cast<std::int32_t>(std::lround(static_cast<double>(pendingX) * lastWidth));
+    const auto y = static_cast<std::int32_t>(std::lround((1.0 - static_cast<double>(pendingY)) * lastHeight));
+    if (!SameFloat(PointAimX(x, lastWidth), pendingX) || !SameFloat(PointAimY(y, lastHeight), pendingY)) {
+        Line().Word("aim").Number(pendingX).Number(pendingY).Publish();
+        pointKnown = false;
+        return;
+    }
+    if (pointKnown) {
+        Line().Word("m").Number(x - pointX).Number(y - pointY).Publish();
+    } else {
+        Line().Word("p").Number(x).Number(y).Publish();
+    }
+    pointKnown = true;
+    pointX = x;
+    pointY = y;
+}
+
 // The last aim received goes out before anything that could read it: SetAim only stores the aim,
 // so the aims between two other inputs come down to the last of them.
 void FlushAim()
@@ -220,7 +256,7 @@ void FlushAim()
         return;
     }
     FlushRun();
-    Line().Word("aim").Number(pendingX).Number(pendingY).Publish();
+    WriteAim();
     aimWritten = true;
     lastX = pendingX;
     lastY = pendingY;
@@ -270,6 +306,7 @@ void ResetInputs()
     nextSlot = 0;
     aimPending = false;
     aimWritten = false;
+    pointKnown = false;
     ringOverflowed = false;
     writeError.store(0);
     ringHead.store(0);

@@ -24,9 +24,22 @@ std::vector<std::string_view> SplitWords(std::string_view line)
     return words;
 }
 
+float ClampAim(float a)
+{
+    if (!(a >= 0.0f)) {
+        return 0.0f;
+    }
+    return a > 1.0f ? 1.0f : a;
+}
+
 // What the lines read so far have set up for the lines after them.
 struct ReaderState {
     ScriptParse* result;
+    std::int32_t width = 0;     // the window size of the last "window" line; 0 before any
+    std::int32_t height = 0;
+    bool pointKnown = false;    // a "p" or "m" gave the pointer's pixel and no "aim" came since
+    std::int32_t pointX = 0;
+    std::int32_t pointY = 0;
     bool anyCommand = false;    // a line with a command has been read
     bool gameStarted = false;   // an aim, fire or step has been read: no header lines after it
     std::uint64_t steps = 0;    // UpdateWorld calls of the lines so far
@@ -49,6 +62,51 @@ std::string ParseAim(const std::vector<std::string_view>& words, ScriptCommand& 
             return std::string(names[i]) + " " + QuoteText(text) + " is outside [0, 1]";
         }
     }
+    return {};
+}
+
+std::string ParseOffset(std::string_view text, std::int32_t& value, const char* what)
+{
+    std::string error = ParseField(text, value, what, "an int");
+    if (error.empty() && (value < -kMaxPointOffset || value > kMaxPointOffset)) {
+        error = std::string(what) + " " + QuoteText(text) + " is outside -" + std::to_string(kMaxPointOffset) + ".." +
+                std::to_string(kMaxPointOffset);
+    }
+    return error;
+}
+
+// "p X Y" (absolute) or "m DX DY" (from the last point): an aim at a pixel of the current window.
+std::string ParsePoint(const std::vector<std::string_view>& words, bool relative, ReaderState& state,
+                       ScriptCommand& command)
+{
+    if (state.width == 0) {
+        return "'" + std::string(words[0]) + "' needs a 'window' line before it";
+    }
+    if (relative && !state.pointKnown) {
+        return "'m' needs a 'p' line before it, with no 'aim' between";
+    }
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::string error = ParseOffset(words[1], x, relative ? "m DX" : "p X");
+    if (error.empty()) {
+        error = ParseOffset(words[2], y, relative ? "m DY" : "p Y");
+    }
+    if (!error.empty()) {
+        return error;
+    }
+    if (relative) {
+        x += state.pointX;
+        y += state.pointY;
+        if (x < -kMaxPointOffset || x > kMaxPointOffset || y < -kMaxPointOffset || y > kMaxPointOffset) {
+            return "'m' moves the point outside -" + std::to_string(kMaxPointOffset) + ".." +
+                   std::to_string(kMaxPointOffset);
+        }
+    }
+    state.pointKnown = true;
+    state.pointX = x;
+    state.pointY = y;
+    command.x = PointAimX(x, state.width);
+    command.y = PointAimY(y, state.height);
     return {};
 }
 
@@ -242,7 +300,7 @@ std::string ParseEnd(const std::vector<std::string_view>& words, RecordingFacts&
     return error;
 }
 
-enum class Shape { Aim, Fire, Step, StoredDt, SlotStep, Window, Check, Format, Header, End };
+enum class Shape { Aim, Point, Move, Fire, Step, StoredDt, SlotStep, Window, Check, Format, Header, End };
 
 struct CommandShape {
     std::string_view name;
@@ -254,6 +312,8 @@ struct CommandShape {
 
 constexpr CommandShape kShapes[] = {
     {"aim", Shape::Aim, 2, 2, "aim X Y"},
+    {"p", Shape::Point, 2, 2, "p X Y"},
+    {"m", Shape::Move, 2, 2, "m DX DY"},
     {"fire", Shape::Fire, 0, 0, "fire"},
     {"step", Shape::Step, 1, 2, "step DT [N]"},
     {"dt", Shape::StoredDt, 2, 2, "dt I DT"},
@@ -275,6 +335,12 @@ std::string ApplyShape(const CommandShape& shape, const std::vector<std::string_
     std::vector<ScriptCommand>& commands = state.result->commands;
     std::string error;
     switch (shape.shape) {
+    case Shape::Point:
+    case Shape::Move:
+        command.kind = CommandKind::Aim;
+        error = ParsePoint(words, shape.shape == Shape::Move, state, command);
+        state.gameStarted = true;
+        break;
     case Shape::Aim:
     case Shape::Fire:
     case Shape::Step:
@@ -287,6 +353,9 @@ std::string ApplyShape(const CommandShape& shape, const std::vector<std::string_
                 : shape.shape == Shape::SlotStep ? ParseSlotStep(words, state, command)
                                                  : std::string();
         state.gameStarted = true;
+        if (shape.shape == Shape::Aim) {
+            state.pointKnown = false;
+        }
         if (command.kind == CommandKind::Step) {
             state.steps += static_cast<std::uint64_t>(command.count);
         }
@@ -296,6 +365,10 @@ std::string ApplyShape(const CommandShape& shape, const std::vector<std::string_
     case Shape::Window:
         command.kind = CommandKind::Window;
         error = ParseWindow(words, command);
+        if (error.empty()) {
+            state.width = command.width;
+            state.height = command.height;
+        }
         if (error.empty() && !state.gameStarted && !state.result->facts.hasWindow) {
             state.result->facts.hasWindow = true;
             state.result->facts.windowWidth = command.width;
@@ -356,6 +429,16 @@ std::string ParseLine(std::string_view line, int lineNumber, ReaderState& state)
 }
 
 }  // namespace
+
+float PointAimX(std::int32_t x, std::int32_t width)
+{
+    return ClampAim(static_cast<float>(x) / static_cast<float>(width));
+}
+
+float PointAimY(std::int32_t y, std::int32_t height)
+{
+    return ClampAim(1.0f - static_cast<float>(y) / static_cast<float>(height));
+}
 
 std::string QuoteText(std::string_view text)
 {

@@ -70,6 +70,15 @@ struct ScriptParse {
     std::int32_t otherFormatVersion = 0;
 };
 
+// The aim a pointer at pixel column x (row y, counted from the top) of a window width (height)
+// pixels wide (high) gives, as the play screen reads the mouse and the pad: x / width across,
+// 1 - y / height up, in single precision, clamped to [0, 1]. "p X Y" and "m DX DY" aim this way.
+float PointAimX(std::int32_t x, std::int32_t width);
+float PointAimY(std::int32_t y, std::int32_t height);
+
+// The farthest a pointer given by "p" or "m" may lie outside the window, in pixels.
+constexpr std::int32_t kMaxPointOffset = 1 << 20;
+
 // The longest script line, in characters before its newline (a carriage return counts); comment
 // and blank lines are held to it too.
 constexpr std::size_t kMaxScriptLine = 4096;

@@ -57,7 +57,7 @@ recording=${recordings[0]}
 for line in "window 1000 600" "window 640 480" "fire"; do
     grep -q -x "$line" "$recording" || e2e_fail "the recording has no line '$line'"
 done
-grep -q '^aim ' "$recording" || e2e_fail "the recording has no aim"
+grep -q -E '^(p|m) ' "$recording" || e2e_fail "the recording has no aim at a pixel"
 verdict=$("$sim" --verify "$recording" 2>&1)
 status=$?
 [ "$status" -eq 0 ] || e2e_fail "vektrel-sim --verify gave status $status: $verdict"
@@ -74,7 +74,7 @@ cmp -s "$altered" "$recording" && e2e_fail "no dt line to alter"
 "$sim" --verify "$altered" >/dev/null 2>&1
 status=$?
 [ "$status" -eq 3 ] || e2e_fail "a changed dt gave status $status, expected 3"
-sed '0,/^aim 0\.\([0-9]\)/s//aim 0.9\1/' "$recording" >"$altered"
+sed '0,/^m \([0-9-]\)/s//m 9\1/' "$recording" >"$altered"
 cmp -s "$altered" "$recording" && e2e_fail "no aim line to alter"
 "$sim" --verify "$altered" >/dev/null 2>&1
 status=$?

@@ -373,8 +373,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // "dt 0 0.016" -> "dt 0 0.026": every step of that length is 10 ms longer.
         Alteration{"OneDigitOfADt", [] { return Altered("dt 0 0.0", 0, '2'); }, true},
-        // The aim's first digit after "0.": the first shot goes elsewhere.
-        Alteration{"OneDigitOfAnAim", [] { return Altered("aim 0.", 0, '9', 3); }, true},
+        // The mouse's aims are written as the pixel pointed at, then as moves from it.
+        Alteration{"OneDigitOfAPointedAim", [] { return Altered("p ", 0, '9'); }, true},
+        Alteration{"OneDigitOfAMove", [] { return Altered("m ", 0, '7', 5); }, true},
         Alteration{"OneDigitOfTheGenerator", [] { return Altered("generator ", 0, '9'); }, true},
         Alteration{"TheWindowAfterAResize", [] { return Altered("window 1024 ", 0, '9'); }, true},
         Alteration{"TheClosingScore", [] { return Altered("end ", 0, '9'); }, false},
@@ -509,6 +510,60 @@ TEST(Recorder, AFullDiskMakesTheFinishFailNamingTheFile)
     EXPECT_NE(finished.error.find(std::strerror(ENOSPC)), std::string::npos) << finished.error;
 }
 
+// Aims as the recorder writes them, read back as the floats it was handed.
+struct AimCase {
+    const char* name;
+    std::vector<std::pair<float, float>> aims;
+    std::vector<std::string> written;  // the aim lines, in order
+};
+
+void PrintTo(const AimCase& c, std::ostream* os) { *os << c.name; }
+
+class RecordedAimTest : public testing::TestWithParam<AimCase> {};
+
+TEST_P(RecordedAimTest, IsWrittenCompactlyAndReadsBackToTheSameFloats)
+{
+    const std::string path = testHome + "/aims.vrec";
+    std::string reason;
+    ASSERT_TRUE(BeginRecording(path, RecordingHeader{1, 1, 640, 480, "d"}, &reason)) << reason;
+    for (const auto& [x, y] : GetParam().aims) {
+        RecordAim(x, y);
+        RecordStep(0.01);
+    }
+    AbandonRecording();
+    std::vector<std::string> written;
+    for (const std::string& line : Lines(ReadFile(path))) {
+        if (line.rfind("aim ", 0) == 0 || line.rfind("p ", 0) == 0 || line.rfind("m ", 0) == 0) {
+            written.push_back(line);
+        }
+    }
+    EXPECT_EQ(written, GetParam().written);
+    const ScriptParse script = ReadScript(path);
+    ASSERT_EQ(script.error, "");
+    std::vector<std::pair<float, float>> read;
+    for (const ScriptCommand& command : script.commands) {
+        if (command.kind == CommandKind::Aim) {
+            read.emplace_back(command.x, command.y);
+        }
+    }
+    ASSERT_EQ(read.size(), GetParam().aims.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(std::memcmp(&read[i], &GetParam().aims[i], sizeof read[i]), 0) << "aim " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recorder, RecordedAimTest,
+    testing::Values(
+        AimCase{"PixelsThenMoves",
+                {{0.25f, 0.75f}, {0.5f, 0.5f}, {0.5015625f, 0.49791664f}},
+                {"p 160 120", "m 160 120", "m 1 1"}},
+        AimCase{"TheEdgesAPointerOutsideClampsTo", {{0.0f, 1.0f}, {1.0f, 0.0f}}, {"p 0 0", "m 640 480"}},
+        AimCase{"AFloatNoPixelGivesAndAPixelAfterIt",
+                {{0.30001f, 0.7f}, {0.25f, 0.75f}},
+                {"aim 0.30001 0.7", "p 160 120"}}),
+    [](const testing::TestParamInfo<AimCase>& info) { return std::string(info.param.name); });
+
 TEST(Recorder, RepeatedStepsAndAimsStaySmall)
 {
     // A thousand steps of one length, the same aim a thousand times: a handful of lines.
@@ -522,7 +577,7 @@ TEST(Recorder, RepeatedStepsAndAimsStaySmall)
     AbandonRecording();
     const std::vector<std::string> lines = Lines(ReadFile(path));
     ASSERT_EQ(lines.size(), 6u + 5u) << ReadFile(path);
-    EXPECT_EQ(lines[6], "aim 0.25 0.75");
+    EXPECT_EQ(lines[6], "p 160 120") << "the pixel of a 640 x 480 window the aim is";
     EXPECT_EQ(lines[7], "dt 0 0.001");
     EXPECT_EQ(lines[8], "s 0 500");
     EXPECT_EQ(lines[9].rfind("check 500 ", 0), 0u);

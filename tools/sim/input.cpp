@@ -131,6 +131,8 @@ const char* UsageText()
            "  dt I DT        store the step length DT in slot I (0 to 15)\n"
            "  s I [N]        step N times (default 1) by the length stored in slot I\n"
            "  window W H     the window is now W x H pixels (what the laser's aim is measured in)\n"
+           "  p X Y          aim at pixel X, Y of that window (from the top left), as the mouse does\n"
+           "  m DX DY        aim at the pixel DX, DY from the last one 'p' or 'm' gave\n"
            "A game's recording is a script that starts with a header, before the first aim,\n"
            "fire or step; its values replace --seed, --level and --window:\n"
            "  vektrel-recording 1   the format and its version (the first line)\n"

@@ -4,7 +4,7 @@
 
 #include <GL/gl.h>
 
-#include "app/gl_error.h"
+#include "render/gl_error.h"
 
 void InitializeGLDefaultState()
 {

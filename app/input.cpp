@@ -1,16 +1,9 @@
 // The gamepad and the Pause key, polled from the shell's loop and fed to the current screen.
 #include "app/input.h"
 
-#include <GL/freeglut.h>
-
-#include <cmath>
-
-#include "app/globals.h"
-#include "app/screen_state.h"
 #include "platform/gamepad.h"
 #include "platform/x_window.h"
-#include "screens/play.h"
-#include "screens/replay.h"
+#include "screens/screen.h"
 
 namespace {
 
@@ -26,10 +19,9 @@ void StartInput()
     WatchGameWindow();
 }
 
-void GamepadAimPixels(float x, float y, int width, int height, int& pixelX, int& pixelY)
+PadAim GamepadAim(float x, float y)
 {
-    pixelX = static_cast<int>(std::lround((0.5 + 0.5 * x) * width));
-    pixelY = static_cast<int>(std::lround((0.5 - 0.5 * y) * height));
+    return {static_cast<float>(0.5 + 0.5 * x), static_cast<float>(0.5 + 0.5 * y)};
 }
 
 void DiscardInput()
@@ -47,28 +39,22 @@ bool PollInput()
         lastX = 0.0f;
         lastY = 0.0f;
     }
-    int pixelX = 0;
-    int pixelY = 0;
-    GamepadAimPixels(lastX, lastY, windowWidth, windowHeight, pixelX, pixelY);
     // Only a change of the pad's own aim moves the pointer's, so the last device moved aims. While
-    // play is paused its motion is dropped, so the pad's aim is kept back for the resume.
-    const bool aimIgnored = CurrentScreen() == &PlayScreen && PlayPaused();
-    if (pad.connected && !aimIgnored && (pad.x != lastX || pad.y != lastY)) {
+    // the current screen wants no frames (play paused) its aim is dropped, so the pad's is kept back
+    // for the resume.
+    if (pad.connected && !ScreenWantsNoFrames() && (pad.x != lastX || pad.y != lastY)) {
         lastX = pad.x;
         lastY = pad.y;
-        GamepadAimPixels(lastX, lastY, windowWidth, windowHeight, pixelX, pixelY);
-        if (CurrentScreen() != nullptr) {
-            CurrentScreen()->motion(pixelX, pixelY);
-        }
+        const PadAim aim = GamepadAim(lastX, lastY);
+        PointScreen(aim.x, aim.y);
     }
     // A press may switch screens (the title starts a game): each goes to the screen current then.
     for (int i = 0; i < pad.southPresses && CurrentScreen() != nullptr; ++i) {
-        CurrentScreen()->mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, pixelX, pixelY);
+        PressScreen();
     }
     const int toggles = pad.startPresses + TakePauseKeyPresses();
     for (int i = 0; i < toggles; ++i) {
-        TogglePlayPause();
-        ToggleReplayPause();
+        CommandScreen(ScreenCommand::TogglePause);
     }
     return pad.southPresses + toggles > 0;
 }

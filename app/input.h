@@ -1,5 +1,6 @@
 // Input from outside GLUT's callbacks, the gamepad and the Pause key, handed to the current screen
-// as GLUT hands it the mouse. Owns the last aim the gamepad gave; only PollInput writes it.
+// through the screen machine's slots. Owns the last aim the gamepad gave; only PollInput and
+// DiscardInput write it.
 #pragma once
 
 // Starts the Pause key watch; called once the window exists, its context current. The gamepad
@@ -7,10 +8,10 @@
 void StartInput();
 
 // Reads the gamepad and the Pause key and acts on them: a changed stick or d-pad aim reaches the
-// current screen's motion callback as window pixels, a south-button press its mouse callback as a
-// left-button press there, and Start or Pause toggles the play screen's pause. Called from the
-// shell's loop: every idle tick, and every timer tick while the idle is held or while P's pause
-// waits. True when a button was pressed (south, Start or Pause), whether or not a screen took it.
+// current screen's point slot as fractions of the window, a south-button press its press slot, and
+// Start or Pause its command slot as a pause toggle. Called from the shell's loop: every idle tick,
+// and every timer tick while the current screen wants no frames or while P's pause waits. True when
+// a button was pressed (south, Start or Pause), whether or not a screen took it.
 bool PollInput();
 
 // Reads the gamepad and the Pause key and drops what they hold: the presses made while the window
@@ -18,6 +19,11 @@ bool PollInput();
 // to the screen at the next poll if the stick is held off its centre.
 void DiscardInput();
 
-// Where a gamepad direction (-1 .. 1 each way, y up) aims in a window of the given size, in the
-// window pixels GLUT gives the motion callback: the centre at rest, the edges at full travel.
-void GamepadAimPixels(float x, float y, int width, int height, int& pixelX, int& pixelY);
+// Where a gamepad direction (-1 .. 1 each way, y up) aims, as fractions of the window (x 0 at the
+// left edge to 1 at the right, y 0 at the bottom to 1 at the top): the centre at rest, the edges at
+// full travel, whatever the window's size.
+struct PadAim {
+    float x;
+    float y;
+};
+PadAim GamepadAim(float x, float y);

@@ -5,14 +5,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/gl_error.h"
-#include "app/globals.h"
 #include "app/options.h"
-#include "app/screen_state.h"
+#include "app/shell_screen.h"
 #include "app/startup.h"
 #include "app/window.h"
 #include "platform/display.h"
 #include "platform/standard_streams.h"
+#include "render/gl_error.h"
+#include "screens/screen.h"
+#include "world/view.h"
 #include "screens/replay.h"
 
 namespace {

@@ -5,27 +5,14 @@
 #include <cstring>
 #include <string_view>
 
+#include "common/quote.h"
+
 namespace {
 
 // GLUT's X options that take the next argument as their value.
 bool GlutOptionTakesValue(std::string_view argument)
 {
     return argument == "-display" || argument == "-geometry";
-}
-
-// Shown in a message: printable ASCII as it is, anything else as '?', long text cut short.
-std::string Quote(std::string_view text)
-{
-    constexpr std::size_t kMaxShown = 40;
-    std::string quoted = "'";
-    for (std::size_t i = 0; i < text.size() && i < kMaxShown; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        quoted += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
-    }
-    if (text.size() > kMaxShown) {
-        quoted += "...";
-    }
-    return quoted + "'";
 }
 
 // A whole number from 0 to kMaxFpsLimit, digits only.

@@ -12,16 +12,14 @@
 #include "app/frame_pacing.h"
 #include "app/gl_state.h"
 #include "app/input.h"
-#include "app/screen_state.h"
+#include "app/shell_screen.h"
 #include "audio/device.h"
 #include "platform/gamepad.h"
 #include "render/models.h"
 #include "render/world_view.h"
-#include "screens/play.h"
 #include "screens/replay.h"
-#include "screens/title.h"
+#include "screens/start.h"
 #include "weapons/random.h"
-#include "world/game_over_request.h"
 #include "world/world_events.h"
 
 namespace {
@@ -65,12 +63,6 @@ void StopSdl()
     StopSound();
 }
 
-// The world asks for this when a player's ship is hit with no shield left.
-void ShowGameOver()
-{
-    EndPlayerGame();
-}
-
 }  // namespace
 
 void InitializeGame(const GameOptions& options)
@@ -81,15 +73,14 @@ void InitializeGame(const GameOptions& options)
     CompileModelsToDisplayLists();  // also registers the lists' deletion at exit
     // Seeded after the models: the missile colours come from the generator's unseeded state.
     SeedRandom(static_cast<std::uint32_t>(std::time(nullptr)));
-    SetGameOverHandler(ShowGameOver);
     SetMuted(options.mute);
     SetWorldEventHandler(PlayEventSound);  // drops its sounds until the device plays
     StartInput();  // the Pause key on this window; the gamepad comes up with SDL
+    ConnectScreensToGlut();
+    StartScreens();  // the title: a display callback exists before the main loop starts
     if (!options.replayPath.empty()) {
         StartReplay();  // loaded by the entry point before the window was made
         SetScreen(&ReplayScreen);
-    } else {
-        SetScreen(&TitleScreen);  // a display callback exists before the main loop starts
     }
     // Last, so that none of the steps above shares the processor with it.
     if (!sdlStartupBegun) {

@@ -4,8 +4,8 @@
 #include "app/options.h"
 
 // Sets the fixed GL state, compiles the models, seeds the game's generator from the calendar clock,
-// connects the world's game-over request to the game-over screen, sets the mute switch (--mute)
-// and hands the sound the world's events, watches the Pause key, and enters the title screen.
+// sets the mute switch (--mute) and hands the sound the world's events, watches the Pause key,
+// connects the screens to GLUT and starts them (the title first, the game-over screen on a lost game).
 // SDL, the sound device and the gamepad start on a thread of their own, so the first frames do
 // not wait for them; until they are up, sounds are dropped and the gamepad reads as absent. At
 // exit that thread is waited for (a second at most) before the sound device closes. Call once,

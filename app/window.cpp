@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/globals.h"
-#include "app/screen_state.h"
+#include "app/shell_screen.h"
 #include "audio/device.h"
 #include "platform/x_window.h"
+#include "screens/screen.h"
+#include "world/view.h"
 #include "record/recording.h"
-#include "screens/play.h"
 #include "screens/replay.h"
 
 namespace {
@@ -199,8 +199,7 @@ void GlutKeyboard(unsigned char key, int, int)
             spaceRepeating = false;  // a held space bar pauses or resumes once
             return;
         }
-        TogglePlayPause();
-        ToggleReplayPause();
+        CommandScreen(ScreenCommand::TogglePause);
     }
 }
 

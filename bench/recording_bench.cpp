@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/globals.h"
+#include "world/view.h"
 #include "record/playback.h"
 #include "record/recording.h"
 #include "weapons/laser.h"

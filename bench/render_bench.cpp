@@ -18,13 +18,14 @@
 #include <vector>
 
 #include "app/gl_state.h"
-#include "app/globals.h"
 #include "render/models.h"
 #include "render/world_view.h"
 #include "weapons/explosions.h"
 #include "weapons/random.h"
 #include "world/gun_fire.h"
 #include "world/rows.h"
+#include "world/start.h"
+#include "world/view.h"
 #include "world/world.h"
 
 namespace {
@@ -49,10 +50,7 @@ void SetProjection()
 // A player's game at level 1 just after the start: the first rows, "Starting..." showing.
 World EarlyPlay()
 {
-    world = World{};
-    SeedRandom(kSeed);
-    StartGame(1);
-    world.demo = 0;
+    StartWorld(WorldStart{.seed = kSeed, .level = 1});
     world.shipY = 0.6f;
     world.messageFade = 0.7f;
     return world;
@@ -62,10 +60,7 @@ World EarlyPlay()
 // missiles in flight, four live explosions, the beam showing and the level-up message fading.
 World Level12()
 {
-    world = World{};
-    SeedRandom(kSeed);
-    StartGame(12);
-    world.demo = 0;
+    StartWorld(WorldStart{.seed = kSeed, .level = 12});
     world.rowsPassed = 100;
     for (int row = 1; row < kRowCount; ++row) {
         GenerateBarrierRow(row);

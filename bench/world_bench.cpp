@@ -4,13 +4,14 @@
 
 #include <cmath>
 
-#include "app/globals.h"
 #include "weapons/explosions.h"
 #include "weapons/laser.h"
 #include "weapons/random.h"
 #include "world/gun_fire.h"
 #include "world/rows.h"
+#include "world/start.h"
 #include "world/step.h"
+#include "world/view.h"
 #include "world/world.h"
 
 namespace {
@@ -20,11 +21,10 @@ constexpr GunRow kAllGuns = 0x1FF;     // all nine slots
 
 void StartFreshGame(std::int32_t level)
 {
-    world = World{};
-    windowWidth = 640;
-    windowHeight = 480;
-    SeedRandom(20240601u);
-    StartGame(level);
+    WorldStart start;
+    start.seed = 20240601u;
+    start.level = level;
+    StartWorld(start);
 }
 
 // Level 12 deep into the level (every row generated, the speed of level 12), six missiles in

@@ -33,3 +33,12 @@ double ClockSeconds()
 {
     return static_cast<double>(TimeGetTime()) * 0.001;
 }
+
+ClockTick ClockTickBetween(double last, double now)
+{
+    const double seconds = now - last;
+    if (seconds < 0.0) {
+        return {seconds + kClockWrapSeconds, true};
+    }
+    return {seconds, false};
+}

@@ -14,3 +14,16 @@ void SetMillisecondSource(MillisecondSource source);
 
 // The count in seconds, taken as unsigned: 0 .. 4294967.295.
 double ClockSeconds();
+
+// Seconds after which the count wraps: 2^32 ms.
+constexpr double kClockWrapSeconds = 4294967.296;
+
+// The time from one reading to the next, in seconds.
+struct ClockTick {
+    double seconds;  // now - last; after a wrap, corrected by kClockWrapSeconds (never negative)
+    bool wrapped;    // the count wrapped in between (now < last)
+};
+
+// What passed between two ClockSeconds readings, last first. Each screen decides what a wrap does
+// to it: play counts it and keeps the true step, the title and game-over screens drop that tick.
+ClockTick ClockTickBetween(double last, double now);

@@ -1,11 +1,10 @@
 // Starting a scripted game and feeding it inputs; see the header for what it writes.
 #include "record/playback.h"
 
-#include "app/globals.h"
+#include "world/view.h"
 #include "weapons/laser.h"
-#include "weapons/random.h"
+#include "world/start.h"
 #include "world/step.h"
-#include "world/world.h"
 
 GameStart StartFromScript(const RecordingFacts& facts, GameStart defaults)
 {
@@ -28,12 +27,15 @@ void StartScriptedGame(const GameStart& start)
     // last game (or the title's demo) left them. None of it changes how the game plays, but the
     // state line shows some of it: a game started from a World of zeros is the same game, and the
     // same state lines, wherever it runs.
-    world = World{};
-    windowWidth = start.windowWidth;
-    windowHeight = start.windowHeight;
-    SeedRandom(start.generator);
-    world.demo = start.demo ? 1 : 0;
-    StartGame(start.level);
+    WorldStart fresh;
+    fresh.seed = start.generator;
+    fresh.level = start.level;
+    fresh.demo = start.demo;
+    fresh.windowWidth = start.windowWidth;
+    fresh.windowHeight = start.windowHeight;
+    fresh.gameOver = InstalledGameOverHandler();
+    fresh.events = InstalledWorldEventHandler();
+    StartWorld(fresh);
 }
 
 void ApplyScriptInput(const ScriptCommand& command)

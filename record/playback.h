@@ -18,8 +18,8 @@ struct GameStart {
 // The start a script's header asks for: each field it gives replaces the default's.
 GameStart StartFromScript(const RecordingFacts& facts, GameStart defaults);
 
-// Clears the World, sets the window size, the generator's state and the demo flag, then starts the
-// game. A player's game starts this way too, so that its recording plays the same anywhere.
+// Starts the World from nothing as StartWorld does, keeping the handlers installed now. A player's
+// game starts this way too, so that its recording plays the same anywhere.
 void StartScriptedGame(const GameStart& start);
 
 // Hands the World one input that is not a step: an aim, a press of fire or a window size (a check

@@ -59,7 +59,7 @@ std::string ParseAim(const std::vector<std::string_view>& words, ScriptCommand& 
         }
         // Written so that NaN fails too.
         if (!(*values[i] >= 0.0f && *values[i] <= 1.0f)) {
-            return std::string(names[i]) + " " + QuoteText(text) + " is outside [0, 1]";
+            return std::string(names[i]) + " " + Quote(text) + " is outside [0, 1]";
         }
     }
     return {};
@@ -69,7 +69,7 @@ std::string ParseOffset(std::string_view text, std::int32_t& value, const char* 
 {
     std::string error = ParseField(text, value, what, "an int");
     if (error.empty() && (value < -kMaxPointOffset || value > kMaxPointOffset)) {
-        error = std::string(what) + " " + QuoteText(text) + " is outside -" + std::to_string(kMaxPointOffset) + ".." +
+        error = std::string(what) + " " + Quote(text) + " is outside -" + std::to_string(kMaxPointOffset) + ".." +
                 std::to_string(kMaxPointOffset);
     }
     return error;
@@ -117,10 +117,10 @@ std::string ParseDt(std::string_view text, double& dt, const char* what)
         return error;
     }
     if (!std::isfinite(dt)) {
-        return std::string(what) + " " + QuoteText(text) + " is not finite";
+        return std::string(what) + " " + Quote(text) + " is not finite";
     }
     if (dt < 0.0) {
-        return std::string(what) + " " + QuoteText(text) + " is negative";
+        return std::string(what) + " " + Quote(text) + " is negative";
     }
     return {};
 }
@@ -133,7 +133,7 @@ std::string ParseCount(const std::vector<std::string_view>& words, std::size_t a
     }
     std::string error = ParseField(words[at], command.count, what, "an int");
     if (error.empty() && command.count < 1) {
-        error = std::string(what) + " " + QuoteText(words[at]) + " is below 1";
+        error = std::string(what) + " " + Quote(words[at]) + " is below 1";
     }
     return error;
 }
@@ -148,7 +148,7 @@ std::string ParseSlotNumber(std::string_view text, int& slot, const char* what)
 {
     std::string error = ParseField(text, slot, what, "an int");
     if (error.empty() && (slot < 0 || slot >= kStepSlotCount)) {
-        error = std::string(what) + " " + QuoteText(text) + " is outside 0.." + std::to_string(kStepSlotCount - 1);
+        error = std::string(what) + " " + Quote(text) + " is outside 0.." + std::to_string(kStepSlotCount - 1);
     }
     return error;
 }
@@ -173,7 +173,7 @@ std::string ParseSlotStep(const std::vector<std::string_view>& words, ReaderStat
     int slot = 0;
     std::string error = ParseSlotNumber(words[1], slot, "s I");
     if (error.empty() && !state.slotSet[static_cast<std::size_t>(slot)]) {
-        error = "s I " + QuoteText(words[1]) + " names a step length no 'dt' line has stored";
+        error = "s I " + Quote(words[1]) + " names a step length no 'dt' line has stored";
     }
     if (error.empty()) {
         command.dt = state.slots[static_cast<std::size_t>(slot)];
@@ -190,7 +190,7 @@ std::string ParseWindow(const std::vector<std::string_view>& words, ScriptComman
     }
     if (error.empty() && (command.width < 1 || command.height < 1 || command.width > kMaxWindowSide ||
                           command.height > kMaxWindowSide)) {
-        error = "window " + QuoteText(words[1]) + " " + QuoteText(words[2]) + " is outside 1.." +
+        error = "window " + Quote(words[1]) + " " + Quote(words[2]) + " is outside 1.." +
                 std::to_string(kMaxWindowSide);
     }
     return error;
@@ -200,11 +200,11 @@ std::string ParseWindow(const std::vector<std::string_view>& words, ScriptComman
 std::string ParseDigest(std::string_view text, std::uint64_t& digest, const char* what)
 {
     if (text.size() != 16) {
-        return std::string(what) + " " + QuoteText(text) + " is not 16 hexadecimal digits";
+        return std::string(what) + " " + Quote(text) + " is not 16 hexadecimal digits";
     }
     const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), digest, 16);
     if (error != std::errc() || stop != text.data() + text.size()) {
-        return std::string(what) + " " + QuoteText(text) + " is not 16 hexadecimal digits";
+        return std::string(what) + " " + Quote(text) + " is not 16 hexadecimal digits";
     }
     return {};
 }
@@ -213,7 +213,7 @@ std::string ParseCheck(const std::vector<std::string_view>& words, const ReaderS
 {
     std::string error = ParseField(words[1], command.step, "check STEP", "an unsigned 64-bit integer");
     if (error.empty() && command.step != state.steps) {
-        error = "check STEP " + QuoteText(words[1]) + " is not the " + std::to_string(state.steps) +
+        error = "check STEP " + Quote(words[1]) + " is not the " + std::to_string(state.steps) +
                 " steps the lines before it run";
     }
     return error.empty() ? ParseDigest(words[2], command.digest, "check DIGEST") : error;
@@ -224,11 +224,11 @@ std::string ParseLabel(std::string_view text, std::string& value, const char* wh
 {
     constexpr std::size_t kMaxLabel = 64;
     if (text.size() > kMaxLabel) {
-        return std::string(what) + " " + QuoteText(text) + " is longer than 64 characters";
+        return std::string(what) + " " + Quote(text) + " is longer than 64 characters";
     }
     for (const char c : text) {
         if (static_cast<unsigned char>(c) < 0x21 || static_cast<unsigned char>(c) > 0x7E) {
-            return std::string(what) + " " + QuoteText(text) + " holds a character that is not printable";
+            return std::string(what) + " " + Quote(text) + " holds a character that is not printable";
         }
     }
     value = std::string(text);
@@ -244,7 +244,7 @@ std::string ParseFormat(std::string_view text, ReaderState& state)
     std::string error = ParseField(text, facts.formatVersion, "format version", "an int");
     if (error.empty() && facts.formatVersion != kRecordingFormatVersion) {
         state.result->otherFormatVersion = facts.formatVersion;
-        error = "a recording of format version " + QuoteText(text) + ", which this build does not read (it reads " +
+        error = "a recording of format version " + Quote(text) + ", which this build does not read (it reads " +
                 std::to_string(kRecordingFormatVersion) + ")";
     }
     facts.isRecording = error.empty();
@@ -279,7 +279,7 @@ std::string ParseHeader(const std::vector<std::string_view>& words, ReaderState&
     facts.hasLevel = true;
     std::string error = ParseField(words[1], facts.level, "level", "an int");
     if (error.empty() && (facts.level < 1 || facts.level > kMaxLevel)) {
-        error = "level " + QuoteText(words[1]) + " is outside 1.." + std::to_string(kMaxLevel);
+        error = "level " + Quote(words[1]) + " is outside 1.." + std::to_string(kMaxLevel);
     }
     return error;
 }
@@ -404,7 +404,7 @@ std::string ParseCommand(const std::vector<std::string_view>& words, ReaderState
             return std::string("missing argument: the command is '") + shape.usage + "'";
         }
         if (arguments > shape.most) {
-            return "extra argument " + QuoteText(words[shape.most + 1]) + ": the command is '" + shape.usage + "'";
+            return "extra argument " + Quote(words[shape.most + 1]) + ": the command is '" + shape.usage + "'";
         }
         if (state.result->facts.hasEnd) {
             return "'" + std::string(words[0]) + "' after the closing 'end' line";
@@ -413,7 +413,7 @@ std::string ParseCommand(const std::vector<std::string_view>& words, ReaderState
         state.anyCommand = true;
         return error;
     }
-    return "unknown command " + QuoteText(words[0]) + " (commands: aim X Y, fire, step DT [N])";
+    return "unknown command " + Quote(words[0]) + " (commands: aim X Y, fire, step DT [N])";
 }
 
 // One line of the script, without its newline: a command is checked and kept; a blank line or a
@@ -440,27 +440,13 @@ float PointAimY(std::int32_t y, std::int32_t height)
     return ClampAim(1.0f - static_cast<float>(y) / static_cast<float>(height));
 }
 
-std::string QuoteText(std::string_view text)
-{
-    constexpr std::size_t kMaxShown = 40;
-    std::string quoted = "'";
-    for (std::size_t i = 0; i < text.size() && i < kMaxShown; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        quoted += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
-    }
-    if (text.size() > kMaxShown) {
-        quoted += "...";
-    }
-    return quoted + "'";
-}
-
 ScriptParse ReadScript(const std::string& path)
 {
     ScriptParse result;
     ReaderState state{&result};
     const bool fromStdin = path == "-";
     std::FILE* file = fromStdin ? stdin : std::fopen(path.c_str(), "rb");
-    const std::string shown = fromStdin ? "standard input" : "script " + QuoteText(path);
+    const std::string shown = fromStdin ? "standard input" : "script " + Quote(path);
     if (file == nullptr) {
         result.error = "cannot read " + shown + ": " + std::strerror(errno);
         return result;

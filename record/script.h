@@ -12,6 +12,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "common/quote.h"
+
 // The recording format this build writes and reads: the first line of a recording is
 // "vektrel-recording 1".
 constexpr const char* kRecordingFormatName = "vektrel-recording";
@@ -87,9 +89,6 @@ constexpr std::size_t kMaxScriptLine = 4096;
 // runs: the first bad line (or a failed read) gives the error and no commands.
 ScriptParse ReadScript(const std::string& path);
 
-// The text quoted for a message, with anything unprintable shown as '?' and long text cut short.
-std::string QuoteText(std::string_view text);
-
 enum class NumberStatus { Ok, NotANumber, OutOfRange };
 
 // The whole text must be the number: no sign for unsigned types, no blanks, no trailing junk.
@@ -138,10 +137,10 @@ std::string ParseField(std::string_view text, T& value, std::string_view what, c
         const char* kind = std::is_floating_point_v<T> ? "a number"
                            : std::is_unsigned_v<T>    ? "an unsigned integer"
                                                       : "an integer";
-        return std::string(what) + " " + QuoteText(text) + " is not " + kind;
+        return std::string(what) + " " + Quote(text) + " is not " + kind;
     }
     if (status == NumberStatus::OutOfRange) {
-        return std::string(what) + " " + QuoteText(text) + " does not fit " + range;
+        return std::string(what) + " " + Quote(text) + " does not fit " + range;
     }
     return {};
 }

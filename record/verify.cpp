@@ -3,7 +3,7 @@
 // back, so that it can run inside the game.
 #include <charconv>
 
-#include "app/globals.h"
+#include "world/view.h"
 #include "record/playback.h"
 #include "record/recording.h"
 #include "record/script.h"

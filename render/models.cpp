@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "app/gl_error.h"
+#include "render/gl_error.h"
 #include "weapons/geometry.h"
 #include "weapons/random.h"
 

@@ -9,11 +9,12 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "app/gl_error.h"
-#include "app/globals.h"
+#include "render/gl_error.h"
 #include "render/models.h"
-#include "screens/stroke_text.h"
+#include "render/overlay.h"
+#include "render/stroke_text.h"
 #include "weapons/geometry.h"
+#include "world/view.h"
 #include "world/world.h"
 
 namespace {
@@ -33,6 +34,7 @@ constexpr float kMessageScale = 0.0016666667f;   // 1/600
 constexpr float kCaptionScale = 0.00083333335f;  // 1/1200: "Paused" over some two fifths of a 4:3 view
 constexpr float kCaptionZ = -0.05f;  // the caption's baseline: its capitals (0.1 high) span the view's middle
 constexpr float kReducedFlashPeak = 0.4f;         // opacity of the reduced tint right after a hit
+constexpr float kExplosionFade = 1.0f / kExplosionLife;  // per second of an explosion's life left
 
 bool reducedFlashing = false;  // set once at start-up from the command line
 
@@ -98,9 +100,9 @@ void DrawBeam()
     const auto ox = static_cast<float>(beamMuzzleOffsets[corner][0]);
     const auto oz = static_cast<float>(beamMuzzleOffsets[corner][1]);
 
-    const float mx = world.shipX + 0.0625f * ox;
+    const float mx = world.shipX + kShipHalfWidth * ox;
     const float my = world.shipY + nearPlane;
-    const float mz = world.shipZ + 0.05f * oz;
+    const float mz = world.shipZ + kShipHalfHeight * oz;
     // The base runs across the line from the screen centre to the corner, so Q1, Q2, shotPoint turn
     // counter-clockwise on screen.
     glColor3f(0.4f, 0.6f, 1.0f);
@@ -111,20 +113,26 @@ void DrawBeam()
     glEnd();
 }
 
+// Each gun's model is built for the surface it stands on, at the slot's mounting point.
+GLuint GunList(int slot)
+{
+    switch (SlotSurface(slot)) {
+    case GunSurface::LeftWall:
+        return kLeftGunList;
+    case GunSurface::Floor:
+        return kFloorGunList;
+    case GunSurface::RightWall:
+        break;
+    }
+    return kRightGunList;
+}
+
 void DrawGun(int row, int slot)
 {
-    const float y = static_cast<float>(row) + 0.5f;
+    const GunSlot& mount = world.gunSlots[static_cast<std::size_t>(slot)];
     glPushMatrix();
-    if (slot < 3) {
-        glTranslatef(0.0f, y, static_cast<float>((slot + 0.5) * (1.0 / 3.0)));
-        glCallList(modelListBase + kLeftGunList);
-    } else if (slot < 6) {
-        glTranslatef(static_cast<float>((slot - 2.5) * (1.25 / 3.0)), y, 0.0f);
-        glCallList(modelListBase + kFloorGunList);
-    } else {
-        glTranslatef(kTrenchWidth, y, static_cast<float>((slot - 5.5) * (1.0 / 3.0)));
-        glCallList(modelListBase + kRightGunList);
-    }
+    glTranslatef(mount.x, static_cast<float>(row) + 0.5f, mount.z);
+    glCallList(modelListBase + GunList(slot));
     glPopMatrix();
 }
 
@@ -161,7 +169,7 @@ void DrawMissiles()
 // explosion fades; white when cool, through yellow to red as its heat grows.
 void DrawExplosion(const Explosion& explosion)
 {
-    const float f = explosion.life * 1.4285715f;  // 1/0.7: 1 at the start, falling to 0
+    const float f = explosion.life * kExplosionFade;  // 1 at the start, falling to 0
     const float s = (f + 1.0f) * 0.0075f;
     const float spread = 1.0f - f;
     glBegin(GL_QUADS);
@@ -239,10 +247,9 @@ void DrawTranslucentRows()
 void DrawOverlay(const char* caption)
 {
     glDisable(GL_DEPTH_TEST);
-    glLoadIdentity();
-    gluLookAt(0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0);
+    LoadOverlayCamera();
 
-    const auto t = static_cast<float>(std::tan(DegToRad(fieldOfView * 0.5f)));
+    const auto t = static_cast<float>(HalfViewTangent());
     const float aspect = static_cast<float>(windowWidth) / AspectHeight();
     const float w = t * aspect;
 

@@ -8,10 +8,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/globals.h"
 #include "platform/clock.h"
-#include "screens/stroke_text.h"
+#include "render/overlay.h"
+#include "render/stroke_text.h"
 #include "screens/title.h"
+#include "world/view.h"
 #include "world/world.h"
 
 namespace {
@@ -37,8 +38,9 @@ void GameOverEnter()
 void GameOverIdle()
 {
     const double now = ClockSeconds();
-    if (now >= gameOverLastTime) {  // a wrap of the millisecond count loses this tick's time
-        gameOverElapsed += now - gameOverLastTime;
+    const ClockTick tick = ClockTickBetween(gameOverLastTime, now);
+    if (!tick.wrapped) {  // a wrap of the millisecond count loses this tick's time
+        gameOverElapsed += tick.seconds;
     }
     gameOverLastTime = now;
     if (gameOverElapsed > kScreenLength) {
@@ -48,10 +50,17 @@ void GameOverIdle()
     }
 }
 
+void GameOverPress()
+{
+    if (gameOverElapsed > kPressIgnoredFor) {
+        SetScreen(&TitleScreen);
+    }
+}
+
 void GameOverMouse(int, int state, int, int)
 {
-    if (state == GLUT_DOWN && gameOverElapsed > kPressIgnoredFor) {
-        SetScreen(&TitleScreen);
+    if (state == GLUT_DOWN) {  // any button
+        GameOverPress();
     }
 }
 
@@ -73,8 +82,7 @@ void FormatLines(double e)
 void GameOverDisplay()
 {
     glClear(GL_COLOR_BUFFER_BIT);
-    glLoadIdentity();
-    gluLookAt(0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0);
+    LoadOverlayCamera();
     glDisable(GL_DEPTH_TEST);
     FormatLines(gameOverElapsed);
     const GameOverText text = GameOverTextLayout(gameOverElapsed, windowHeight);
@@ -91,7 +99,8 @@ void GameOverDisplay()
 
 }  // namespace
 
-const Screen GameOverScreen = {GameOverEnter, DoNothing, GameOverDisplay, GameOverIdle, GameOverMouse, DoNothing};
+const Screen GameOverScreen = {GameOverEnter, DoNothing,     GameOverDisplay, GameOverIdle, GameOverMouse,
+                               DoNothing,     GameOverPress, DoNothing,       DoNothing};
 
 GameOverText GameOverTextLayout(double e, std::int32_t height)
 {

@@ -3,9 +3,10 @@
 
 #include <cstdint>
 
-#include "app/screen_state.h"
+#include "screens/screen.h"
 
-// GameOverEnter, DoNothing, GameOverDisplay, GameOverIdle, GameOverMouse, DoNothing.
+// GameOverEnter, DoNothing, GameOverDisplay, GameOverIdle, GameOverMouse, DoNothing, GameOverPress,
+// DoNothing, DoNothing.
 extern const Screen GameOverScreen;
 
 // How both text lines are drawn at a moment of the sequence.

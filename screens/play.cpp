@@ -7,17 +7,15 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "app/globals.h"
 #include "platform/clock.h"
 #include "record/recording.h"
 #include "render/world_view.h"
 #include "screens/game_over.h"
 #include "weapons/laser.h"
 #include "world/step.h"
+#include "world/view.h"
 
 namespace {
-
-constexpr double kClockWrapSeconds = 4294967.296;  // the millisecond count wraps after 2^32 ms
 
 constexpr const char* kPausedCaption = "Paused";
 
@@ -65,7 +63,7 @@ void PlayEnter()
     runBeforePauses = 0.0;
     StartStretch();
     if (paused) {
-        HoldIdle(true);
+        SetScreenWantsNoFrames(true);
     }
 }
 
@@ -92,9 +90,9 @@ void PlayIdle()
         return;  // GLUT calls none while paused; a tick already under way when the pause came does nothing
     }
     const double now = ClockSeconds();
-    double dt = now - playLastTime;
-    if (dt < 0.0) {
-        dt += kClockWrapSeconds;
+    const ClockTick tick = ClockTickBetween(playLastTime, now);
+    double dt = tick.seconds;  // a wrap of the count gives the true step, and counts for the frame rate
+    if (tick.wrapped) {
         clockWraps += 1;
     }
     playLastTime = now;
@@ -114,11 +112,18 @@ void PlayIdle()
     glutPostRedisplay();
 }
 
-void PlayMouse(int, int state, int, int)
+void PlayPress()
 {
-    if (state == GLUT_DOWN && !paused) {  // any button fires
+    if (!paused) {
         FireLaser();
         RecordFire();
+    }
+}
+
+void PlayMouse(int, int state, int, int)
+{
+    if (state == GLUT_DOWN) {  // any button fires
+        PlayPress();
     }
 }
 
@@ -131,23 +136,42 @@ float ClampAim(float a)
     return a > 1.0f ? 1.0f : a;
 }
 
-// Aims at the pointer: 0 at the left edge to 1 at the right, 1 at the top to 0 at the bottom.
+// Aims at a point given as fractions of the window: 0 at the left edge to 1 at the right, 0 at the
+// bottom to 1 at the top.
+void PlayPoint(float x, float y)
+{
+    if (!paused) {
+        const float clampedX = ClampAim(x);
+        const float clampedY = ClampAim(y);
+        SetAim(clampedX, clampedY);
+        RecordAim(clampedX, clampedY);
+    }
+}
+
+// Aims at the pointer, whose pixels count down from the top.
 void PlayMotion(int x, int y)
 {
-    if (paused || windowWidth <= 0 || windowHeight <= 0) {
-        return;  // paused, or no drawing area to aim across: the aim stays where it was
+    if (windowWidth <= 0 || windowHeight <= 0) {
+        return;  // no drawing area to aim across: the aim stays where it was
     }
     const float aimX = static_cast<float>(x) / static_cast<float>(windowWidth);
     const float aimY = 1.0f - static_cast<float>(y) / static_cast<float>(windowHeight);
-    const float clampedX = ClampAim(aimX);
-    const float clampedY = ClampAim(aimY);
-    SetAim(clampedX, clampedY);
-    RecordAim(clampedX, clampedY);
+    PlayPoint(aimX, aimY);
+}
+
+void PlayCommand(ScreenCommand command)
+{
+    switch (command) {
+    case ScreenCommand::TogglePause:
+        TogglePlayPause();
+        break;
+    }
 }
 
 }  // namespace
 
-const Screen PlayScreen = {PlayEnter, PlayLeave, PlayDisplay, PlayIdle, PlayMouse, PlayMotion};
+const Screen PlayScreen = {PlayEnter, PlayLeave, PlayDisplay, PlayIdle, PlayMouse,
+                           PlayMotion, PlayPress, PlayPoint, PlayCommand};
 
 void TogglePlayPause()
 {
@@ -157,11 +181,11 @@ void TogglePlayPause()
     if (!paused) {
         runBeforePauses += StretchSeconds();
         paused = true;
-        HoldIdle(true);
+        SetScreenWantsNoFrames(true);
     } else {
         paused = false;
         StartStretch();
-        HoldIdle(false);
+        SetScreenWantsNoFrames(false);
     }
     glutPostRedisplay();  // the caption shown or taken away
 }

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/globals.h"
+#include "world/view.h"
 #include "platform/clock.h"
 #include "record/playback.h"
 #include "record/script.h"
@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr double kClockWrapSeconds = 4294967.296;  // the millisecond count wraps after 2^32 ms
 constexpr const char* kPausedCaption = "Paused";
 constexpr double kEndHold = 2.0;  // seconds the last frame of the recorded game stays before the title
 // Steps one idle tick may take: a recording of zero-length steps cannot hold the window up for long.
@@ -110,7 +109,7 @@ void ReplayEnter()
 {
     lastTime = ClockSeconds();
     if (paused) {
-        HoldIdle(true);
+        SetScreenWantsNoFrames(true);
     }
 }
 
@@ -126,10 +125,7 @@ void ReplayIdle()
         return;
     }
     const double now = ClockSeconds();
-    double dt = now - lastTime;
-    if (dt < 0.0) {
-        dt += kClockWrapSeconds;
-    }
+    const double dt = ClockTickBetween(lastTime, now).seconds;  // a wrap of the count gives the true time
     lastTime = now;
     watchedSeconds += dt > kMaxPlayStep ? kMaxPlayStep : dt;
     if (!over) {
@@ -153,9 +149,24 @@ void ReplayMouse(int, int state, int, int)
     }
 }
 
+void ReplayPress()
+{
+    SetScreen(&TitleScreen);
+}
+
+void ReplayCommand(ScreenCommand command)
+{
+    switch (command) {
+    case ScreenCommand::TogglePause:
+        ToggleReplayPause();
+        break;
+    }
+}
+
 }  // namespace
 
-const Screen ReplayScreen = {ReplayEnter, DoNothing, ReplayDisplay, ReplayIdle, ReplayMouse, DoNothing};
+const Screen ReplayScreen = {ReplayEnter, DoNothing,   ReplayDisplay, ReplayIdle,   ReplayMouse,
+                             DoNothing,   ReplayPress, DoNothing,     ReplayCommand};
 
 bool LoadReplay(const std::string& path, std::string* error)
 {
@@ -201,7 +212,7 @@ void ToggleReplayPause()
     }
     paused = !paused;
     lastTime = ClockSeconds();
-    HoldIdle(paused);
+    SetScreenWantsNoFrames(paused);
     glutPostRedisplay();  // the caption shown or taken away
 }
 

@@ -4,9 +4,10 @@
 
 #include <string>
 
-#include "app/screen_state.h"
+#include "screens/screen.h"
 
-// ReplayEnter, DoNothing, ReplayDisplay, ReplayIdle, ReplayMouse, DoNothing.
+// ReplayEnter, DoNothing, ReplayDisplay, ReplayIdle, ReplayMouse, DoNothing, ReplayPress, DoNothing,
+// ReplayCommand.
 extern const Screen ReplayScreen;
 
 // Reads and checks the recording (a cut-short one plays as far as it goes). False with one line

@@ -15,15 +15,16 @@
 #include <ctime>
 #include <string>
 
-#include "app/globals.h"
 #include "platform/clock.h"
 #include "record/playback.h"
 #include "record/recording.h"
+#include "render/overlay.h"
+#include "render/stroke_text.h"
 #include "render/world_view.h"
 #include "screens/play.h"
-#include "screens/stroke_text.h"
 #include "weapons/random.h"
 #include "world/step.h"
+#include "world/view.h"
 #include "world/world.h"
 
 namespace {
@@ -68,8 +69,9 @@ void TitleIdle()
 {
     const double now = ClockSeconds();
     // A wrap of the millisecond count loses this tick's time for the crawl and the demo alike.
-    if (now >= titleLastTime) {
-        const double dt = now - titleLastTime;
+    const ClockTick tick = ClockTickBetween(titleLastTime, now);
+    if (!tick.wrapped) {
+        const double dt = tick.seconds;
         titleElapsed += dt;
         if (demoRunning != 0) {
             // Capped as play's step is: after a suspend or a clock jump the demo goes on from where
@@ -101,8 +103,7 @@ void TitleDisplay()
     } else {
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    glLoadIdentity();
-    gluLookAt(0.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0);
+    LoadOverlayCamera();
     glDisable(GL_DEPTH_TEST);
     const CrawlFrame frame = TitleCrawlLayout(titleElapsed, firstLine, windowHeight);
     for (int i = 0; i < frame.count; ++i) {
@@ -183,19 +184,24 @@ void StartPlayerGame()
     StartScriptedGame(start);  // the generator's state stays as it is: no draw is added or lost
 }
 
-void TitleMouse(int, int state, int, int)
+void TitlePress()
 {
-    if (state != GLUT_DOWN) {
-        return;
-    }
     StartPlayerGame();
     StartPlayUnpaused();
     SetScreen(&PlayScreen);  // its enter action starts the play timing
 }
 
+void TitleMouse(int, int state, int, int)
+{
+    if (state == GLUT_DOWN) {  // any button
+        TitlePress();
+    }
+}
+
 }  // namespace
 
-const Screen TitleScreen = {TitleEnter, DoNothing, TitleDisplay, TitleIdle, TitleMouse, DoNothing};
+const Screen TitleScreen = {TitleEnter, DoNothing,  TitleDisplay, TitleIdle, TitleMouse,
+                            DoNothing,  TitlePress, DoNothing,    DoNothing};
 
 CrawlFrame TitleCrawlLayout(double elapsed, int first, std::int32_t height)
 {

@@ -4,9 +4,9 @@
 #include <array>
 #include <cstdint>
 
-#include "app/screen_state.h"
+#include "screens/screen.h"
 
-// TitleEnter, DoNothing, TitleDisplay, TitleIdle, TitleMouse, DoNothing.
+// TitleEnter, DoNothing, TitleDisplay, TitleIdle, TitleMouse, DoNothing, TitlePress, DoNothing, DoNothing.
 extern const Screen TitleScreen;
 
 constexpr int kTitleLineCount = 8;

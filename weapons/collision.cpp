@@ -8,12 +8,8 @@
 
 namespace {
 
-constexpr float kShipHalfWidth = 0.0625f;
-constexpr float kShipHalfHeight = 0.05f;
-constexpr float kShipHeight = 0.1f;
+constexpr float kShipHeight = 2.0f * kShipHalfHeight;
 constexpr float kNoseOffset = 0.08f;          // the ship's nose ahead of its centre
-constexpr float kMissileRadius = 0.15f;
-constexpr float kMissileRadiusSquared = 0.0225f;
 constexpr float kBarrierPlane = 0.5f;         // y of the barrier within its row
 
 // value limited to [low, high], stored as a float: a coordinate of the box's point nearest to a missile.

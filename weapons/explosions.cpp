@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr float kExplosionLife = 0.7f;
-
 // The slot with the least life left; a free slot has 0, and the lowest index keeps a tie.
 int PickExplosionSlot()
 {

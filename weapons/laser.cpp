@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstddef>
 
-#include "app/globals.h"
 #include "weapons/explosions.h"
 #include "weapons/geometry.h"
+#include "world/view.h"
 #include "world/world.h"
 #include "world/world_events.h"
 
@@ -15,9 +15,9 @@ namespace {
 
 constexpr float kBeamTime = 0.2f;
 constexpr float kGunRadiusSquared = 0.0225f;
-constexpr float kMissileRadiusSquared = 0.0225f;
 constexpr float kExplosionRadiusSquared = 0.2f * 0.2f;  // 0.0400000028, the square of the float 0.2
 constexpr float kGunReach = 0.15f;  // radius of a gun's sphere: how far inside a surface a gun can be hit
+static_assert(kGunRadiusSquared == kGunReach * kGunReach);
 constexpr float kRightWallReach = 1.1f;
 constexpr int kGunScore = 15;
 constexpr int kMissileScore = 10;
@@ -68,7 +68,7 @@ void ShotDirection(float* direction)
     const int width = windowWidth > 0 ? windowWidth : 1;
     const int height = windowHeight > 0 ? windowHeight : 1;
     direction[0] = static_cast<float>((world.shotAimX - 0.5) * width / height);
-    direction[1] = static_cast<float>(0.5 / std::tan(DegToRad(fieldOfView * 0.5f)));
+    direction[1] = static_cast<float>(0.5 / HalfViewTangent());
     direction[2] = static_cast<float>(world.shotAimY - 0.5);
     Normalize3(direction);
 }
@@ -217,7 +217,7 @@ void ResolveLaserShot()
     }
 
     if (gunHit.row >= 0) {
-        const int kind = gunHit.slot < 3 ? 1 : (gunHit.slot < 6 ? 2 : 3);
+        const int kind = 1 + static_cast<int>(SlotSurface(gunHit.slot));  // the explosion's wall or floor
         SpawnExplosion(hitCenter, kind);
         world.gunRows[gunHit.row] = static_cast<GunRow>(world.gunRows[gunHit.row] & ~(1u << gunHit.slot));
         AddScore(kGunScore);

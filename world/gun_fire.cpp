@@ -30,11 +30,13 @@ struct Normal {
 // The inward normal of the surface a slot is on.
 Normal SlotNormal(int slot)
 {
-    if (slot < 3) {
+    switch (SlotSurface(slot)) {
+    case GunSurface::LeftWall:
         return {1.0f, 0.0f};
-    }
-    if (slot < 6) {
+    case GunSurface::Floor:
         return {0.0f, 1.0f};
+    case GunSurface::RightWall:
+        break;
     }
     return {-1.0f, 0.0f};
 }

@@ -18,11 +18,13 @@
 namespace {
 
 constexpr float kSteerRate = 0.5f;          // section units per second per unit of speed
-constexpr float kShipMinX = 0.0625f;        // the ship's half-width from the left wall
-constexpr float kSteerWidth = 1.125f;       // 1.25 less the ship's width
-constexpr float kShipMinZ = 0.05f;          // the ship's half-height from the floor
-constexpr float kSteerHeight = 0.9f;        // 1 less the ship's height
-constexpr double kHeatRate = 1.4285714528998554;  // 1 / 0.7f, an explosion's starting life
+constexpr float kShipMinX = kShipHalfWidth;   // the ship's half-width from the left wall
+constexpr float kSteerWidth = 1.125f;          // 1.25 less the ship's width
+static_assert(kSteerWidth == kTrenchWidth - 2.0f * kShipHalfWidth);
+constexpr float kShipMinZ = kShipHalfHeight;  // the ship's half-height from the floor
+constexpr float kSteerHeight = 0.9f;          // 1 less the ship's height
+static_assert(kSteerHeight == 1.0f - 2.0f * kShipHalfHeight);
+constexpr double kHeatRate = 1.0 / static_cast<double>(kExplosionLife);  // per second, in double
 constexpr float kSpinRate = 60.0f;          // degrees per second
 constexpr float kMissileGone = -0.15f;      // a missile this far behind row 0's start is dropped
 constexpr float kCooldownTime = 0.1f;

@@ -1,6 +1,8 @@
-// The one game-world state and the start of a new game.
-// Written only by the world step and the functions it calls, SetAim/FireLaser from the play screen,
-// and the title screen (the demo flag); the world view reads it and writes only textLine2.
+// The one game-world state, the sizes every rule of it shares, and the start of a new game.
+// Written only by the world step and the functions it calls, SetAim and FireLaser (the play screen,
+// the replay tool), StartGame and StartWorld, and the title screen (the demo flag); the world view
+// reads it and writes only textLine2, the game-over screen writes textLine1 and textLine2 while no
+// game runs.
 #pragma once
 
 #include <array>
@@ -29,6 +31,31 @@ constexpr int kTextLineSize = 64;
 constexpr float kHitFlashTime = 1.6f;
 
 constexpr float kTrenchWidth = 1.25f;  // x of the right wall; the left wall is x = 0, floor z = 0, top z = 1
+
+// The ship is a box of 2 x 0.0625 across by 2 x 0.05 high about its centre: what steers it clear of
+// the walls, what a barrier or a missile hits and where the beam's muzzle corners are drawn.
+constexpr float kShipHalfWidth = 0.0625f;
+constexpr float kShipHalfHeight = 0.05f;
+
+// A missile is a sphere of this radius for the ship and for the laser.
+constexpr float kMissileRadius = 0.15f;
+constexpr float kMissileRadiusSquared = 0.0225f;
+static_assert(kMissileRadiusSquared == kMissileRadius * kMissileRadius);
+
+// Seconds an explosion lives from its spawn; its particles fade and spread over that time.
+constexpr float kExplosionLife = 0.7f;
+
+// The three slots of each surface (kGunSlotCount in all): 0..2 on the left wall, 3..5 on the floor,
+// 6..8 on the right wall.
+enum class GunSurface { LeftWall, Floor, RightWall };
+constexpr int kSlotsPerSurface = 3;
+static_assert(kGunSlotCount == 3 * kSlotsPerSurface);
+
+constexpr GunSurface SlotSurface(int slot)
+{
+    return slot < kSlotsPerSurface ? GunSurface::LeftWall
+                                   : (slot < 2 * kSlotsPerSurface ? GunSurface::Floor : GunSurface::RightWall);
+}
 
 struct Missile {
     float position[3];   // centre in the row frame
@@ -99,7 +126,7 @@ extern World world;
 // shotPoint and the text buffers as they were.
 void StartGame(std::int32_t level);
 
-// Fills world.gunSlots with the fixed mounting points.
+// Fills world.gunSlots with the fixed mounting points: the only place they are written down.
 void InitGunSlots();
 
 // Adds points to the score; a score past the 32-bit range wraps rather than overflowing.

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
+#include "world/view.h"
 #include "record/playback.h"
 #include "record/recording.h"
 #include "record/script.h"

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "app/gl_state.h"
-#include "app/globals.h"
 #include "render/models.h"
 #include "render/world_view.h"
 #include "support/gl_test_window.h"
 #include "weapons/random.h"
+#include "world/view.h"
 #include "world/world.h"
 
 namespace {
@@ -212,8 +212,10 @@ protected:
         glLineWidth(1.0f);
 
         // An empty trench with the ship in the middle of its section: no barrier, gun, missile, explosion,
-        // beam, flash or message; the demo flag set, so that nothing is swapped.
+        // beam, flash or message; the demo flag set, so that nothing is swapped. The gun slots are where
+        // every game has them.
         world = World{};
+        InitGunSlots();
         world.shipX = 0.625f;
         world.shipY = 0.5f;
         world.shipZ = 0.5f;
@@ -540,6 +542,17 @@ TEST_F(WorldViewTest, GunsStandOnTheirSurfacesAtTheirSlots)
         EXPECT_TRUE(RegionUnchanged(frame, background, Project(c.inFront)))
             << c.name << ": the trench in front of the gun";
     }
+}
+
+// The guns stand where the World's slot table puts them: a slot moved in the table moves its gun.
+TEST_F(WorldViewTest, GunsAreDrawnAtTheWorldsSlotPositions)
+{
+    const Frame background = Draw();
+    world.gunRows[2] = static_cast<GunRow>(1u << 4);  // the floor's middle slot
+    world.gunSlots[4].x = 0.3f;
+    const Frame frame = Draw();
+    EXPECT_TRUE(RegionIs(frame, Project(0.39f, 2.5f, 0.05f), Scaled(kGunBase, 0.911f))) << "the moved base's top";
+    EXPECT_TRUE(RegionUnchanged(frame, background, Project(0.715f, 2.5f, 0.05f))) << "where the slot was";
 }
 
 // ---- Missiles ----

@@ -102,6 +102,7 @@ protected:
 struct StickCase {
     int x, y;      // raw axes, y growing downwards
     float aimX, aimY;
+    float tolerance;  // 0: exactly (to a few units in the last place)
 };
 
 class GamepadStickTest : public GamepadTest, public testing::WithParamInterface<StickCase> {};
@@ -110,17 +111,49 @@ TEST_P(GamepadStickTest, TheLeftStickPlacesTheAimAsThePointerDoes)
 {
     StartPlaying();
     Stick(GetParam().x, GetParam().y);
-    EXPECT_FLOAT_EQ(world.aimX, GetParam().aimX);
-    EXPECT_FLOAT_EQ(world.aimY, GetParam().aimY);
+    if (GetParam().tolerance == 0.0f) {
+        EXPECT_FLOAT_EQ(world.aimX, GetParam().aimX);
+        EXPECT_FLOAT_EQ(world.aimY, GetParam().aimY);
+    } else {
+        EXPECT_NEAR(world.aimX, GetParam().aimX, GetParam().tolerance);
+        EXPECT_NEAR(world.aimY, GetParam().aimY, GetParam().tolerance);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Positions, GamepadStickTest,
-    testing::Values(StickCase{32767, 0, 1.0f, 0.5f}, StickCase{-32768, 0, 0.0f, 0.5f},
-                    StickCase{0, -32768, 0.5f, 1.0f}, StickCase{0, 32767, 0.5f, 0.0f},
-                    StickCase{32767, 32767, 1.0f, 0.0f},  // a square gate's corner reaches the window's
+    testing::Values(StickCase{32767, 0, 1.0f, 0.5f, 0.0f}, StickCase{-32768, 0, 0.0f, 0.5f, 0.0f},
+                    StickCase{0, -32768, 0.5f, 1.0f, 0.0f}, StickCase{0, 32767, 0.5f, 0.0f, 0.0f},
+                    // a square gate's corner reaches the window's
+                    StickCase{32767, 32767, 1.0f, 0.0f, 0.0f},
                     // beyond the dead zone the travel is stretched: 0.62 of it is half way to the edge
-                    StickCase{20316, 0, 0.75f, 0.5f}));
+                    // (20316 is the axis value nearest to 0.62 of 32767)
+                    StickCase{20316, 0, 0.75f, 0.5f, 1e-4f}));
+
+// The pad's aim reaches the play screen as a fraction of the window, not as a pixel of it: the same
+// stick aims at the same point of a window of any size, a tiny one included.
+TEST_F(GamepadTest, TheStickAimsAtTheSameFractionOfAWindowOfAnySize)
+{
+    struct WindowCase {
+        std::int32_t width, height;
+    };
+    const WindowCase kWindows[] = {{640, 480}, {7, 5}, {3, 1}, {1, 1}, {1920, 1080}};
+    StartPlaying();
+    Stick(20316, -13000);
+    const float aimX = world.aimX;
+    const float aimY = world.aimY;
+    for (const WindowCase& w : kWindows) {
+        SCOPED_TRACE(std::to_string(w.width) + " x " + std::to_string(w.height));
+        windowWidth = w.width;
+        windowHeight = w.height;
+        Stick(0, 0);
+        Stick(20316, -13000);
+        EXPECT_EQ(world.aimX, aimX);
+        EXPECT_EQ(world.aimY, aimY);
+    }
+    windowWidth = 640;
+    windowHeight = 480;
+}
 
 TEST_F(GamepadTest, ARestingStickLeavesTheAimToTheMouseAndTheLastMovedAims)
 {

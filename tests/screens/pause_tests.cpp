@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
 #include "app/window.h"
 #include "screens/game_over.h"
 #include "screens/play.h"
 #include "screens/test_clock.h"
 #include "screens/title.h"
 #include "world/step.h"
+#include "world/view.h"
 #include "world/world.h"
 
 namespace {

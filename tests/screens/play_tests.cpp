@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "app/globals.h"
 #include "screens/play.h"
 #include "screens/test_clock.h"
 #include "world/step.h"
+#include "world/view.h"
 #include "world/world.h"
 
 namespace {

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/screen_state.h"
+#include "app/shell_screen.h"
 #include "app/window.h"
 #include "screens/play.h"
+#include "screens/screen.h"
 #include "screens/test_clock.h"
 #include "screens/title.h"
 #include "world/step.h"
@@ -31,11 +32,17 @@ struct LoggingScreen {
     static void Idle() { calls.push_back(std::string(1, Name) + ".idle"); }
     static void Mouse(int, int, int, int) { calls.push_back(std::string(1, Name) + ".mouse"); }
     static void Motion(int, int) { calls.push_back(std::string(1, Name) + ".motion"); }
+    static void Press() { calls.push_back(std::string(1, Name) + ".press"); }
+    static void Point(float x, float y)
+    {
+        calls.push_back(std::string(1, Name) + ".point(" + std::to_string(x) + "," + std::to_string(y) + ")");
+    }
+    static void Command(ScreenCommand) { calls.push_back(std::string(1, Name) + ".command"); }
     static const Screen screen;
 };
 
 template <char Name>
-const Screen LoggingScreen<Name>::screen = {Enter, Leave, Display, Idle, Mouse, Motion};
+const Screen LoggingScreen<Name>::screen = {Enter, Leave, Display, Idle, Mouse, Motion, Press, Point, Command};
 
 const Screen* const screenA = &LoggingScreen<'A'>::screen;
 const Screen* const screenB = &LoggingScreen<'B'>::screen;
@@ -65,6 +72,12 @@ void RunScript(const std::string& script)
             GlutVisible(GLUT_NOT_VISIBLE);
         } else if (word == "show") {
             GlutVisible(GLUT_VISIBLE);
+        } else if (word == "press") {
+            PressScreen();
+        } else if (word == "point") {
+            PointScreen(0.25f, 0.75f);
+        } else if (word == "pause") {
+            CommandScreen(ScreenCommand::TogglePause);
         } else {
             FAIL() << "unknown word " << word;
         }
@@ -139,6 +152,40 @@ INSTANTIATE_TEST_SUITE_P(
         // Hidden with no screen current: the remembered screen stays the one from before.
         ScriptCase{"A hide show none", "hide show", "A.enter", "A"},
         ScriptCase{"B hide show A", "hide show", "A.leave A.enter", "A"}));
+
+// The shell's press, aim and command reach the current screen's slots, and nowhere while none is.
+INSTANTIATE_TEST_SUITE_P(
+    Input, SwitchingTest,
+    testing::Values(
+        ScriptCase{"A", "press point pause", "A.press A.point(0.250000,0.750000) A.command", "A"},
+        ScriptCase{"A", "B press", "A.leave B.enter B.press", "B"},
+        ScriptCase{"", "press point pause", "", "none"},
+        ScriptCase{"A hide", "press point pause", "", "none"},
+        ScriptCase{"A hide", "show press", "A.enter A.press", "A"}));
+
+// A screen's wish for no frames lasts until the next switch: the next screen runs without asking,
+// and a wish made with no screen current is not kept for a later one.
+TEST_F(ScreenStateTest, AWishForNoFramesEndsWithTheScreen)
+{
+    SetScreen(screenA);
+    SetScreenWantsNoFrames(true);
+    EXPECT_TRUE(ScreenWantsNoFrames());
+    SetScreen(screenB);
+    EXPECT_FALSE(ScreenWantsNoFrames());
+
+    SetScreenWantsNoFrames(true);
+    GlutVisible(GLUT_NOT_VISIBLE);
+    EXPECT_FALSE(ScreenWantsNoFrames());
+    GlutVisible(GLUT_VISIBLE);  // B is entered again, and its enter did not ask
+    EXPECT_FALSE(ScreenWantsNoFrames());
+
+    SetScreen(nullptr);
+    SetScreenWantsNoFrames(true);
+    EXPECT_FALSE(ScreenWantsNoFrames());
+    SetScreen(screenA);
+    EXPECT_FALSE(ScreenWantsNoFrames());
+    SetScreen(nullptr);
+}
 
 TEST_F(ScreenStateTest, RestoreRemembersTheScreenForLaterHides)
 {

@@ -9,15 +9,16 @@
 #include <string>
 
 #include "app/gl_state.h"
-#include "app/globals.h"
-#include "app/screen_state.h"
+#include "app/shell_screen.h"
 #include "app/startup.h"
 #include "app/window.h"
 #include "screens/game_over.h"
 #include "screens/play.h"
+#include "screens/screen.h"
 #include "screens/test_clock.h"
 #include "screens/title.h"
 #include "world/game_over_request.h"
+#include "world/view.h"
 #include "world/world.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "app/gl_state.h"
-#include "app/globals.h"
 #include "app/window.h"
-#include "screens/stroke_text.h"
+#include "render/stroke_text.h"
 #include "screens/title.h"
 #include "support/gl_test_window.h"
+#include "world/view.h"
 
 namespace {
 

@@ -9,11 +9,12 @@
 #include <string>
 #include <thread>
 
-#include "app/globals.h"
-#include "app/screen_state.h"
+#include "app/shell_screen.h"
 #include "platform/clock.h"
 #include "render/models.h"
 #include "screens/play.h"
+#include "screens/screen.h"
+#include "world/view.h"
 
 namespace testclock {
 
@@ -54,6 +55,7 @@ class ScreenTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        ConnectScreensToGlut();  // as start-up does: the machine installs each screen's callbacks
         SetScreen(nullptr);
         StartPlayUnpaused();
         glutDisplayFunc(DisplayNothing);  // as after start-up: GLUT always has a display callback

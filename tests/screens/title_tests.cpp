@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "app/gl_state.h"
-#include "app/globals.h"
 #include "app/window.h"
 #include "screens/play.h"
 #include "screens/test_clock.h"
 #include "screens/title.h"
+#include "world/view.h"
 #include "world/world.h"
 
 namespace {

@@ -21,11 +21,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/globals.h"
 #include "weapons/laser.h"
 #include "weapons/random.h"
 #include "world/game_over_request.h"
+#include "world/start.h"
 #include "world/step.h"
+#include "world/view.h"
 #include "world/world.h"
 
 namespace {
@@ -896,14 +897,13 @@ TEST_P(MatchesLibraryTest, EveryLineShowsTheWorldAfterThatStep)
     ASSERT_FALSE(states.empty());
 
     // The same game played here, through the library itself, from a World as fresh as the tool's.
-    world = World{};
-    windowWidth = replay.width;
-    windowHeight = replay.height;
     inProcessGameOver = false;
-    SetGameOverHandler(RecordInProcessGameOver);
-    SeedRandom(replay.seed);
-    world.demo = replay.demo ? 1 : 0;
-    StartGame(replay.level);
+    StartWorld(WorldStart{.seed = replay.seed,
+                          .level = replay.level,
+                          .demo = replay.demo,
+                          .windowWidth = replay.width,
+                          .windowHeight = replay.height,
+                          .gameOver = RecordInProcessGameOver});
 
     std::uint64_t step = 0;
     ExpectLineShowsWorld(states[0], 0);

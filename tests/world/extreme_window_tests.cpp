@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "weapons/laser.h"
+#include "world/start.h"
 #include "world/step.h"
 #include "world_fixture.h"
 
@@ -81,12 +82,12 @@ TEST_F(ExtremeWindow, GamesWithTheBeamAlwaysOnStayInBounds) {
     const Window windows[] = {{100000, 1}, {1, 200}, {1, 100000}};
     for (const Window& w : windows) {
         SCOPED_TRACE(testing::Message() << w.width << "x" << w.height);
-        std::memset(&world, 0, sizeof world);
-        windowWidth = w.width;
-        windowHeight = w.height;
-        world.demo = 1;
-        SeedRandom(17);
-        StartGame(6);
+        StartWorld({.seed = 17,
+                    .level = 6,
+                    .demo = true,
+                    .windowWidth = w.width,
+                    .windowHeight = w.height,
+                    .gameOver = worldtest::CountGameOverRequest});
         const float edges[] = {0.0f, 1.0f, std::nextafter(0.5f, 0.0f), std::nextafter(0.5f, 1.0f), 0.5f};
         for (int step = 0; step < 3000; ++step) {
             SetAim(edges[step % 5], edges[(step / 5) % 5]);

@@ -7,6 +7,7 @@
 
 #include "weapons/laser.h"
 #include "weapons/random.h"
+#include "world/start.h"
 #include "world/step.h"
 #include "world_fixture.h"
 
@@ -31,9 +32,7 @@ TEST_F(WholeGame, NoGunFiresAtLevelOne) {
     int missilesAtLevelTwo = 0;
     for (std::uint32_t seed : {1u, 2u, 99u, 4096u, 123456789u}) {
         SCOPED_TRACE(seed);
-        std::memset(&world, 0, sizeof world);
-        SeedRandom(seed);
-        StartGame(1);
+        StartWorld({.seed = seed, .level = 1, .gameOver = worldtest::CountGameOverRequest});
         int stepsWithGunsInView = 0;
         int step = 0;
         // Shields are topped up so that the ship lives through the whole level, whatever it meets.
@@ -60,10 +59,8 @@ TEST_F(WholeGame, NoGunFiresAtLevelOne) {
 TEST_F(WholeGame, PlayerGameAtTheCentreWithNoInputEnds) {
     for (std::uint32_t seed : {1u, 7u, 2024u, 31337u}) {
         SCOPED_TRACE(seed);
-        std::memset(&world, 0, sizeof world);
         worldtest::gameOverRequests = 0;
-        SeedRandom(seed);
-        StartGame(1);
+        StartWorld({.seed = seed, .level = 1, .gameOver = worldtest::CountGameOverRequest});
         int step = 0;
         for (; worldtest::gameOverRequests == 0 && step < 60 * 60 * 10; ++step) UpdateWorld(1.0 / 60);
         ASSERT_EQ(worldtest::gameOverRequests, 1) << "after " << step << " steps";
@@ -76,10 +73,8 @@ TEST_F(WholeGame, PlayerGameAtTheCentreWithNoInputEnds) {
 
 // A fixed script of aims, clicks and step lengths, as a player's session would give them.
 void PlayScript(std::uint32_t seed, std::int32_t level, int steps) {
-    std::memset(&world, 0, sizeof world);
-    world.demo = 1;  // keeps going through every lost game
-    SeedRandom(seed);
-    StartGame(level);
+    // The demo keeps going through every lost game.
+    StartWorld({.seed = seed, .level = level, .demo = true, .gameOver = worldtest::CountGameOverRequest});
     for (int step = 0; step < steps; ++step) {
         if (step % 13 == 0) {
             SetAim(static_cast<float>((step * 37) % 101) / 100.0f, static_cast<float>((step * 53) % 101) / 100.0f);
@@ -112,10 +107,10 @@ TEST_F(WholeGame, SameSeedAndInputGiveTheSameWorld) {
 TEST_F(WholeGame, StoredStateStaysWithinItsRanges) {
     for (std::int32_t level : {1, 4, 9, 15}) {
         SCOPED_TRACE(level);
-        std::memset(&world, 0, sizeof world);
-        world.demo = 1;
-        SeedRandom(static_cast<std::uint32_t>(level) * 7919u);
-        StartGame(level);
+        StartWorld({.seed = static_cast<std::uint32_t>(level) * 7919u,
+                    .level = level,
+                    .demo = true,
+                    .gameOver = worldtest::CountGameOverRequest});
         for (int step = 0; step < 8000; ++step) {
             if (step % 40 == 0) {
                 SetAim(static_cast<float>(RandomDraw()) / 32767.0f, static_cast<float>(RandomDraw()) / 32767.0f);

@@ -3,8 +3,10 @@
 
 #include <cstring>
 
+#include "weapons/laser.h"
 #include "weapons/random.h"
 #include "world/rows.h"
+#include "world/start.h"
 #include "world/step.h"
 #include "world_fixture.h"
 
@@ -159,6 +161,63 @@ TEST_F(StartGameTest, SetAimChangesOnlyTheAim) {
     world.aimX = before.aimX;
     world.aimY = before.aimY;
     EXPECT_EQ(std::memcmp(&before, &world, sizeof world), 0);
+}
+
+// StartWorld: whatever the World, the window and the handlers held before, the game it starts is the
+// one a fresh process starts with the same seed and level, with the given window and handlers.
+struct WorldStartCase {
+    const char* name;
+    WorldStart start;
+};
+
+int startEvents = 0;
+void CountStartEvent(const WorldEvent&) { ++startEvents; }
+
+TEST_F(StartGameTest, StartWorldGivesTheGameOfAFreshProcessWhateverCameBefore) {
+    const WorldStartCase kCases[] = {
+        {"level 1", {.seed = 1, .level = 1}},
+        {"a demo at level 7", {.seed = 4242, .level = 7, .demo = true}},
+        {"a tiny window", {.seed = 99, .level = 3, .windowWidth = 1, .windowHeight = 1}},
+    };
+    for (const WorldStartCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        // What a fresh process holds: a zero World and the generator seeded.
+        std::memset(&world, 0, sizeof world);
+        SeedRandom(c.start.seed);
+        world.demo = c.start.demo ? 1 : 0;
+        StartGame(c.start.level);
+        World fresh;
+        std::memcpy(&fresh, &world, sizeof world);
+        const int freshNextDraw = RandomDraw();
+
+        FillWithAGameInProgress();
+        windowWidth = 17;
+        windowHeight = 3;
+        SeedRandom(77);
+        StartWorld(c.start);
+        EXPECT_EQ(std::memcmp(&fresh, &world, sizeof world), 0) << "the World differs";
+        EXPECT_EQ(RandomDraw(), freshNextDraw) << "the generator differs";
+        EXPECT_EQ(windowWidth, c.start.windowWidth);
+        EXPECT_EQ(windowHeight, c.start.windowHeight);
+    }
+}
+
+TEST_F(StartGameTest, StartWorldInstallsTheHandlersItIsGiven) {
+    worldtest::gameOverRequests = 0;
+    startEvents = 0;
+    StartWorld({.seed = 5, .level = 1, .gameOver = worldtest::CountGameOverRequest, .events = CountStartEvent});
+    FireLaser();
+    EXPECT_GT(startEvents, 0) << "the shot was not reported";
+    RequestGameOver();
+    EXPECT_EQ(worldtest::gameOverRequests, 1);
+
+    // None given: nobody is told any more.
+    StartWorld({.seed = 5, .level = 1});
+    startEvents = 0;
+    FireLaser();
+    RequestGameOver();
+    EXPECT_EQ(startEvents, 0);
+    EXPECT_EQ(worldtest::gameOverRequests, 1);
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 #include <initializer_list>
 #include <vector>
 
-#include "app/globals.h"
 #include "weapons/random.h"
 #include "world/game_over_request.h"
+#include "world/view.h"
 #include "world/world.h"
 
 namespace worldtest {

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <type_traits>
 
+#include "common/quote.h"
 #include "tools/sim/sim.h"
 
 namespace {
@@ -18,7 +19,7 @@ std::string ParseWindowSize(std::string_view text, SimOptions& options)
 {
     const std::size_t cross = text.find('x');
     if (cross == std::string_view::npos) {
-        return "window size " + QuoteText(text) + " is not of the form WxH";
+        return "window size " + Quote(text) + " is not of the form WxH";
     }
     const std::string_view width = text.substr(0, cross);
     const std::string_view height = text.substr(cross + 1);
@@ -30,7 +31,7 @@ std::string ParseWindowSize(std::string_view text, SimOptions& options)
         return error;
     }
     if (options.windowWidth < 1 || options.windowHeight < 1) {
-        return "window size " + QuoteText(text) + " is below 1x1";
+        return "window size " + Quote(text) + " is below 1x1";
     }
     return {};
 }
@@ -44,10 +45,10 @@ std::string ApplyOption(std::string_view name, std::string_view value, SimOption
     if (name == "--level") {
         std::string error = ParseField(value, options.level, "level", "an int");
         if (error.empty() && options.level < 1) {
-            error = "level " + QuoteText(value) + " is below 1";
+            error = "level " + Quote(value) + " is below 1";
         }
         if (error.empty() && options.level > kMaxLevel) {
-            error = "level " + QuoteText(value) + " is above " + std::to_string(kMaxLevel);
+            error = "level " + Quote(value) + " is above " + std::to_string(kMaxLevel);
         }
         return error;
     }
@@ -98,9 +99,9 @@ OptionsParse ParseOptions(int argc, const char* const* argv)
             continue;
         }
         if (argument.size() > 1 && argument[0] == '-') {
-            result.error = "unknown option " + QuoteText(argument) + " (try --help)";
+            result.error = "unknown option " + Quote(argument) + " (try --help)";
         } else {
-            result.error = "unexpected argument " + QuoteText(argument) + " (the script goes in --script FILE or on standard input)";
+            result.error = "unexpected argument " + Quote(argument) + " (the script goes in --script FILE or on standard input)";
         }
         return result;
     }

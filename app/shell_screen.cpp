@@ -1,5 +1,6 @@
-// The screen state machine. Owns currentScreen and hiddenScreen; only SetScreen and GlutVisible write them.
-#include "app/screen_state.h"
+// The shell's side of the screen machine. Owns the chains of timer ticks that read the input while
+// no idle runs, and the wait after P; GLUT's callbacks are installed here and nowhere else.
+#include "app/shell_screen.h"
 
 #include <GL/freeglut.h>
 
@@ -9,6 +10,7 @@
 #include "app/frame_pacing.h"
 #include "app/input.h"
 #include "platform/x_window.h"
+#include "screens/screen.h"
 
 namespace {
 
@@ -16,14 +18,11 @@ namespace {
 // within a frame or two of a 60 Hz display, and the game wakes 25 times a second for it.
 constexpr unsigned int kHeldPollMs = 40;
 
-const Screen* currentScreen = nullptr;  // none until start-up enters the title screen
-const Screen* hiddenScreen = nullptr;   // the screen to restore when the window shows again
-bool idleHeld = false;     // the current screen asks for no frames (play paused); false after every switch
-int heldChain = 0;         // names the live chain of held-input timer ticks; the older ones end
-// P paused a screen that was showing, and no report has come yet of the window going away: where no
-// window manager minimises it, the next key or press brings that screen back.
+int heldChain = 0;  // names the live chain of held-input timer ticks; the older ones end
+// P put a screen aside that was showing, and no report has come yet of the window going away: where
+// no window manager minimises it, the next key or press brings that screen back.
 bool awaitingHide = false;
-int waitChain = 0;         // names the live chain of timer ticks that read the gamepad during that wait
+int waitChain = 0;  // names the live chain of timer ticks that read the gamepad during that wait
 
 // After the main loop has returned (the window closed) GLUT is shut down and has no window to
 // register callbacks with; leaving the screen must still work then.
@@ -40,25 +39,26 @@ void ShellIdle()
     // frame drawn after it show the input and the time of this moment, not of before the sleep.
     PaceFrame();
     PollInput();  // may start a game or pause one; the screen current afterwards ticks
-    if (currentScreen != nullptr) {
-        currentScreen->idle();
+    if (CurrentScreen() != nullptr) {
+        CurrentScreen()->idle();
     }
 }
 
-// GLUT's timer tick while the idle is held: the input that can resume is still read.
+// GLUT's timer tick while the current screen wants no frames: the input that can resume is still read.
 void HeldTick(int chain)
 {
-    if (!idleHeld || chain != heldChain) {
+    if (!ScreenWantsNoFrames() || chain != heldChain) {
         return;  // resumed, or the screen switched, since this tick was set
     }
     PollInput();
-    if (idleHeld && chain == heldChain) {
+    if (ScreenWantsNoFrames() && chain == heldChain) {
         glutTimerFunc(kHeldPollMs, HeldTick, chain);
     }
 }
 
 void InstallCallbacks(const Screen* screen)
 {
+    heldChain += 1;  // a switch ends the held chain of the screen before
     if (!GlutHasWindow()) {
         return;
     }
@@ -78,6 +78,22 @@ void InstallCallbacks(const Screen* screen)
     }
 }
 
+// The current screen stops asking for frames (GLUT then sleeps until an event or the timer), or
+// asks again.
+void SetFramesWanted(bool wanted)
+{
+    heldChain += 1;
+    if (!GlutHasWindow()) {
+        return;
+    }
+    if (!wanted) {
+        glutIdleFunc(nullptr);
+        glutTimerFunc(kHeldPollMs, HeldTick, heldChain);
+    } else {
+        glutIdleFunc(ShellIdle);
+    }
+}
+
 // GLUT's timer tick while P's pause waits: a gamepad button, as a key or a press, brings the player back.
 void WaitTick(int chain)
 {
@@ -91,16 +107,6 @@ void WaitTick(int chain)
     }
 }
 
-// A hide: the current screen is remembered (none stays none, so a second hide in a row keeps the
-// screen the first one paused) and left.
-void PauseScreen()
-{
-    if (currentScreen != nullptr) {
-        hiddenScreen = currentScreen;
-    }
-    SetScreen(nullptr);
-}
-
 // The window's report of going away ends the wait after P: from then on only a show brings the
 // screen back.
 void EndWaitForHide()
@@ -109,7 +115,7 @@ void EndWaitForHide()
         return;
     }
     awaitingHide = false;
-    if (currentScreen == nullptr && GlutHasWindow()) {
+    if (CurrentScreen() == nullptr && GlutHasWindow()) {
         glutMouseFunc(nullptr);
     }
 }
@@ -124,21 +130,9 @@ void WakeMouse(int, int state, int, int)
 
 }  // namespace
 
-void SetScreen(const Screen* screen)
+void ConnectScreensToGlut()
 {
-    if (screen == currentScreen) {
-        return;
-    }
-    if (currentScreen != nullptr) {
-        currentScreen->leave();  // currentScreen still names the old screen while it leaves
-    }
-    currentScreen = screen;
-    idleHeld = false;  // a screen that wants no frames holds the idle again in its enter
-    heldChain += 1;
-    InstallCallbacks(screen);
-    if (screen != nullptr) {
-        screen->enter();
-    }
+    SetScreenHooks(ScreenHooks{InstallCallbacks, SetFramesWanted});
 }
 
 void GlutVisible(int state)
@@ -146,9 +140,9 @@ void GlutVisible(int state)
     switch (state) {
     case GLUT_NOT_VISIBLE:
         // A hide can be reported twice in a row (covered, then unmapped): the second report finds
-        // no screen current and must not forget the one the first report paused.
+        // no screen current and must not forget the one the first report put aside.
         EndWaitForHide();
-        PauseScreen();
+        StashScreenForHide();
         break;
     case GLUT_VISIBLE:
         if (awaitingHide) {
@@ -158,9 +152,9 @@ void GlutVisible(int state)
         }
         // A show is also reported after every full-screen toggle, while a screen is current:
         // restoring then would throw the player back to a stale screen.
-        if (currentScreen == nullptr && hiddenScreen != nullptr) {
+        if (CurrentScreen() == nullptr && HiddenScreen() != nullptr) {
             DiscardInput();
-            SetScreen(hiddenScreen);
+            RestoreHiddenScreen();
         }
         break;
     default:
@@ -170,28 +164,10 @@ void GlutVisible(int state)
     }
 }
 
-void HoldIdle(bool held)
-{
-    if (currentScreen == nullptr || held == idleHeld) {
-        return;
-    }
-    idleHeld = held;
-    heldChain += 1;
-    if (!GlutHasWindow()) {
-        return;
-    }
-    if (held) {
-        glutIdleFunc(nullptr);  // GLUT then sleeps until an event or the timer
-        glutTimerFunc(kHeldPollMs, HeldTick, heldChain);
-    } else {
-        glutIdleFunc(ShellIdle);
-    }
-}
-
 void MinimiseWindow()
 {
-    if (currentScreen != nullptr) {
-        PauseScreen();  // at once: nothing runs on unseen, whatever the window manager does
+    if (CurrentScreen() != nullptr) {
+        StashScreenForHide();  // at once: nothing runs on unseen, whatever the window manager does
         awaitingHide = true;
         waitChain += 1;
         if (GlutHasWindow()) {
@@ -208,31 +184,9 @@ bool WakeFromMinimise()
         return false;
     }
     EndWaitForHide();
-    SetScreen(hiddenScreen);
+    RestoreHiddenScreen();
     if (GlutHasWindow()) {
         glutPostRedisplay();  // the picture drawn again, a paused one included
     }
     return true;
-}
-
-const Screen* CurrentScreen()
-{
-    return currentScreen;
-}
-
-const Screen* HiddenScreen()
-{
-    return hiddenScreen;
-}
-
-void DisplayNothing()
-{
-}
-
-void DoNothing()
-{
-}
-
-void DoNothing(int, int)
-{
 }

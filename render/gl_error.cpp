@@ -1,5 +1,5 @@
-// OpenGL error reporting; the program goes on after a report.
-#include "app/gl_error.h"
+// OpenGL error reporting for every drawing phase; the program goes on after a report.
+#include "render/gl_error.h"
 
 #include <GL/glu.h>
 

@@ -1,6 +1,7 @@
-// Window size and projection parameters shared by the shell, the screens, the laser and the view.
-// windowWidth and windowHeight are written by the reshape callback only (and by the replay tool,
-// which has no window); nearPlane by the entry point once.
+// The window's size and the view's projection: what the laser's ray, the drawing and the screens'
+// text share. windowWidth and windowHeight are written by the shell's reshape callback only (and by
+// StartWorld, for the replay tool and the tests, which have no window); nearPlane by the entry point
+// once.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,9 @@ constexpr float fieldOfView = 45.0f;  // vertical, degrees
 constexpr float farPlane = 21.0f;
 
 extern float nearPlane;  // 0 until start-up sets it from ComputeNearPlane
+
+// tan(fieldOfView / 2): the view's half-height at distance 1 in front of the eye.
+double HalfViewTangent();
 
 // 0.1 / (tan(fieldOfView / 2) * 4): the distance at which the view's half-height is 0.025.
 float ComputeNearPlane();

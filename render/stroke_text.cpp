@@ -1,6 +1,6 @@
 // Stroke text in the Roman stroke font, placed in the scene so it can be scaled, faded and given depth.
 // Owns the glyphs' display lists, compiled on the first line drawn and kept for the whole run.
-#include "screens/stroke_text.h"
+#include "render/stroke_text.h"
 
 #include <GL/freeglut.h>
 
@@ -8,8 +8,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/globals.h"
 #include "weapons/geometry.h"
+#include "world/view.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ void StrokeLine(const char* text, float scale)
 // The width of the view at distance y in front of the eye, in scene units.
 float ViewWidthAt(float y)
 {
-    const auto t = static_cast<float>(std::tan(DegToRad(fieldOfView * 0.5f)));
+    const auto t = static_cast<float>(HalfViewTangent());
     const float aspect = static_cast<float>(windowWidth) / static_cast<float>(std::max(windowHeight, 1));
     return 2.0f * y * t * aspect;
 }

@@ -1,0 +1,75 @@
+// The screen machine: which screen is current, the screen a hide put aside, and whether the current
+// screen wants frames. The current and the put-aside screen are written only by SetScreen and the
+// hide and restore below; the frames flag only by SetScreenWantsNoFrames and every switch.
+// The shell hands GLUT's and the gamepad's input to the current screen through its slots, and is
+// told of every switch through the hooks it installs; this module calls no GLUT itself.
+#pragma once
+
+// What the shell asks of a screen beyond pointing and pressing.
+enum class ScreenCommand {
+    TogglePause,  // Space, Pause and the gamepad's Start: the play screen pauses or resumes
+};
+
+// One screen: every slot filled (DoNothing where a screen has nothing to do).
+struct Screen {
+    void (*enter)();                                    // called by SetScreen after the switch
+    void (*leave)();                                    // called by SetScreen before the switch
+    void (*display)();                                  // GLUT display callback
+    void (*idle)();                                     // one tick, from GLUT's idle callback
+    void (*mouse)(int button, int state, int x, int y); // GLUT mouse-button callback
+    void (*motion)(int x, int y);                       // GLUT motion and passive-motion callback
+    void (*press)();                                    // a press, of a mouse button or the gamepad's
+    // An aim as fractions of the window: x 0 at the left edge to 1 at the right, y 0 at the bottom to
+    // 1 at the top (the gamepad's stick and d-pad).
+    void (*point)(float x, float y);
+    void (*command)(ScreenCommand command);
+};
+
+// How the shell follows the machine: install is called with the screen that has just become current
+// (nullptr for none), before its enter; framesWanted when the current screen stops or resumes
+// asking for frames. Either may be nullptr.
+struct ScreenHooks {
+    void (*install)(const Screen* screen);
+    void (*framesWanted)(bool wanted);
+};
+
+// Installs the shell's hooks; the last call wins.
+void SetScreenHooks(const ScreenHooks& hooks);
+
+// Leaves the current screen and enters the given one (nullptr for none). Switching to the screen
+// that is already current does nothing at all.
+void SetScreen(const Screen* screen);
+
+// The screen whose callbacks GLUT delivers now, or nullptr.
+const Screen* CurrentScreen();
+
+// A hide (or P): the current screen is put aside and left, so that nothing runs unseen. With no
+// screen current the one put aside before stays (a hide can be reported twice in a row).
+void StashScreenForHide();
+
+// The screen put aside by the last hide that found one current, or nullptr.
+const Screen* HiddenScreen();
+
+// Enters the screen put aside again, if any: after a show, or a key after P.
+void RestoreHiddenScreen();
+
+// While set, the current screen asks for no frames and no ticks (the paused play screen); the shell
+// then only reads the input that can resume it. Every switch of screens clears it; a screen that
+// wants it again sets it in its enter. Does nothing while no screen is current.
+void SetScreenWantsNoFrames(bool noFrames);
+bool ScreenWantsNoFrames();
+
+// The shell's way in for a press, a pointed aim and a command: each goes to the current screen, and
+// to nowhere while none is current.
+void PressScreen();
+void PointScreen(float x, float y);
+void CommandScreen(ScreenCommand command);
+
+// The display callback while no screen is current: draws, clears and swaps nothing.
+void DisplayNothing();
+
+// Empty callbacks for the slots a screen does not use.
+void DoNothing();
+void DoNothing(int x, int y);
+void DoNothing(float x, float y);
+void DoNothing(ScreenCommand command);

@@ -2,7 +2,9 @@
 // frames a second, the millisecond clock giving the dts, a moving mouse and two presses a second.
 // Prints the bytes a minute of each, and the time a frame of input and world step takes with the
 // recorder on and off. Keeps each recording in the folder given (a new temporary one by default),
-// for timing `vektrel-sim --verify` on it. Usage: vektrel-recording-bench [FOLDER]
+// for timing `vektrel-sim --verify` on it; and a steered game of ten minutes or more (a player that
+// flies through the barriers' gaps, then lets go), played to its end, whose recording proves its
+// score. Usage: vektrel-recording-bench [FOLDER]
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include "world/view.h"
 #include "record/playback.h"
 #include "record/recording.h"
+#include "weapons/collision.h"
 #include "weapons/laser.h"
 #include "world/game_over_request.h"
 #include "world/step.h"
@@ -88,6 +91,137 @@ double Play(const Stream& stream, const std::string& path)
     return seconds;
 }
 
+// The aim whose eased value is the fraction: EaseCurve rises from 0 to 1, so halving finds it.
+float AimFor(double fraction)
+{
+    float low = 0.0f;
+    float high = 1.0f;
+    for (int i = 0; i < 40; ++i) {
+        const float middle = 0.5f * (low + high);
+        (EaseCurve(middle) < fraction ? low : high) = middle;
+    }
+    return low;
+}
+
+// Where the steering player aims: the centre of the open cell of the next barrier nearest the ship,
+// or the trench's middle when no barrier is ahead.
+void SteerThroughNextGap(float& aimX, float& aimY)
+{
+    double x = 0.625;
+    double z = 0.5;
+    for (int row = world.shipY < 0.4f ? 0 : 1; row < kRowCount; ++row) {
+        if (world.barrierRows[static_cast<std::size_t>(row)] == 0) {
+            continue;
+        }
+        const BarrierCells cells = DecodeBarrier(world.barrierRows[static_cast<std::size_t>(row)]);
+        double best = 1e9;
+        for (int band = 0; band < 5; ++band) {
+            for (int column = 0; column < 5; ++column) {
+                const double cx = (column + 0.5) * 0.25;
+                const double cz = (band + 0.5) * 0.2;
+                const double d = (cx - world.shipX) * (cx - world.shipX) + (cz - world.shipZ) * (cz - world.shipZ);
+                if (!cells.blocked[band][column] && d < best) {
+                    best = d;
+                    x = cx;
+                    z = cz;
+                }
+            }
+        }
+        break;
+    }
+    aimX = AimFor((x - kShipHalfWidth) / 1.125);
+    aimY = AimFor((z - 0.05) / 0.9);
+}
+
+// The aim at the nearest missile in flight, when the laser is ready: true when there is one to
+// shoot at. The beam runs from the ship along (aim x - 0.5) w/h, cot(fov/2)/2, aim y - 0.5.
+bool AimAtMissile(float& aimX, float& aimY)
+{
+    if (world.beamTimer > 0.0f || world.cooldown > 0.0f) {
+        return false;
+    }
+    const Missile* nearest = nullptr;
+    for (const Missile& missile : world.missiles) {
+        if (missile.active != 0 && missile.position[1] > world.shipY + 0.6f &&
+            (nearest == nullptr || missile.position[1] < nearest->position[1])) {
+            nearest = &missile;
+        }
+    }
+    if (nearest == nullptr) {
+        return false;
+    }
+    const double forward = 0.5 / HalfViewTangent();
+    const double ahead = nearest->position[1] - world.shipY;
+    const double x = 0.5 + (nearest->position[0] - world.shipX) / ahead * forward * windowHeight / windowWidth;
+    const double z = 0.5 + (nearest->position[2] - world.shipZ) / ahead * forward;
+    aimX = static_cast<float>(std::clamp(x, 0.0, 1.0));
+    aimY = static_cast<float>(std::clamp(z, 0.0, 1.0));
+    return true;
+}
+
+bool longGameOver = false;
+
+void NoteLongGameOver()
+{
+    longGameOver = true;
+}
+
+long FileSize(const std::string& path);
+
+// A game steered through the gaps (60 or 1000 frames a second) for ten minutes at least, then left
+// to end; returns its minutes. Without a path it is not recorded.
+double PlayLongGame(const std::string& path, std::uint32_t generator, int frameMs)
+{
+    SetGameOverHandler(NoteLongGameOver);
+    longGameOver = false;
+    const GameStart start{generator, 1, 640, 480, false};
+    std::string reason;
+    if (!path.empty() &&
+        !BeginRecording(path, RecordingHeader{start.generator, 1, 640, 480, "2026-12-24T12:00:00Z"}, &reason)) {
+        std::fprintf(stderr, "cannot record to %s: %s\n", path.c_str(), reason.c_str());
+        std::exit(1);
+    }
+    StartScriptedGame(start);
+    std::uint32_t clock = 1000000;
+    double last = clock * 0.001;
+    double played = 0.0;
+    for (int frame = 0; !longGameOver && played < 3 * 3600.0; ++frame) {
+        float x = 0.5f;
+        float y = 0.5f;
+        const bool shoot = played < 600.0 && AimAtMissile(x, y);
+        if (played < 600.0 && !shoot) {
+            SteerThroughNextGap(x, y);
+        }
+        if (x != world.aimX || y != world.aimY) {
+            SetAim(x, y);
+            RecordAim(x, y);
+        }
+        if (shoot) {
+            FireLaser();
+            RecordFire();
+        }
+        clock += static_cast<std::uint32_t>(frameMs == 1 ? 1 : 16 + (frame % 3 == 0));
+        const double now = clock * 0.001;
+        const double dt = now - last;
+        last = now;
+        played += dt;
+        RecordStep(dt);
+        UpdateWorld(dt);
+    }
+    if (path.empty()) {
+        return played / 60.0;
+    }
+    const FinishedRecording finished = FinishRecording();
+    if (!finished.ok) {
+        std::fprintf(stderr, "%s\n", finished.error.c_str());
+        std::exit(1);
+    }
+    std::printf("a steered game at %d frames a second: %.1f minutes, score %d, level %d, %ld bytes\n  %s\n",
+                frameMs == 1 ? 1000 : 60, played / 60.0,
+                finished.score, finished.level, FileSize(path), path.c_str());
+    return played / 60.0;
+}
+
 long FileSize(const std::string& path)
 {
     struct stat info {};
@@ -125,6 +259,16 @@ int main(int argc, char** argv)
                     "%.3f us not\n  %s\n",
                     stream.name, bytes / kMinutes, bytes / static_cast<double>(kMinutes) * 60.0 / 1e6,
                     on / frames * 1e6, off / frames * 1e6, path.c_str());
+    }
+    // The first generator state whose game the steering player keeps going for ten minutes.
+    for (const int frameMs : {16, 1}) {
+        for (std::uint32_t generator = 1; generator < 200; ++generator) {
+            if (PlayLongGame(std::string(), generator, frameMs) > 10.0) {
+                PlayLongGame(folder + "/steered-" + std::to_string(frameMs == 1 ? 1000 : 60) + ".vrec", generator,
+                             frameMs);
+                break;
+            }
+        }
     }
     return 0;
 }

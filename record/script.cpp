@@ -2,6 +2,8 @@
 // nothing but the results it returns.
 #include "record/script.h"
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -438,6 +440,24 @@ float PointAimX(std::int32_t x, std::int32_t width)
 float PointAimY(std::int32_t y, std::int32_t height)
 {
     return ClampAim(1.0f - static_cast<float>(y) / static_cast<float>(height));
+}
+
+ScriptParse ReadRecording(const std::string& path)
+{
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > kMaxRecordingBytes) {
+        ScriptParse refused;
+        refused.error = "it is " + std::to_string(static_cast<long long>(info.st_size)) +
+                        " bytes, more than any game's recording (" + std::to_string(kMaxRecordingBytes >> 20) +
+                        " MiB)";
+        return refused;
+    }
+    ScriptParse read = ReadScript(path);
+    if (read.error.empty() && !read.facts.isRecording) {
+        read.error = std::string("not a game's recording: its first line is not '") + kRecordingFormatName + " " +
+                     std::to_string(kRecordingFormatVersion) + "'";
+    }
+    return read;
 }
 
 ScriptParse ReadScript(const std::string& path)

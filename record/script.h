@@ -89,6 +89,14 @@ constexpr std::size_t kMaxScriptLine = 4096;
 // runs: the first bad line (or a failed read) gives the error and no commands.
 ScriptParse ReadScript(const std::string& path);
 
+// The largest file read as a recording: an hour at 1000 frames a second with the mouse moving every
+// millisecond is under 40 MB, so anything larger is no game's recording (and is not held in memory).
+constexpr long long kMaxRecordingBytes = 256LL << 20;
+
+// ReadScript for a file that must be a game's recording: also refuses a file larger than
+// kMaxRecordingBytes and a script that is not a recording, each with its own error.
+ScriptParse ReadRecording(const std::string& path);
+
 enum class NumberStatus { Ok, NotANumber, OutOfRange };
 
 // The whole text must be the number: no sign for unsigned types, no blanks, no trailing junk.

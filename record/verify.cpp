@@ -164,15 +164,10 @@ VerifyResult Judge(const RecordingFacts& facts, const Played& played)
 VerifyResult VerifyRecording(const std::string& path)
 {
     VerifyResult result{VerifyStatus::BadInput, 0, 0, 0, 0, false, {}};
-    const ScriptParse script = ReadScript(path);
+    const ScriptParse script = ReadRecording(path);
     if (!script.error.empty()) {
         result.status = script.otherFormatVersion != 0 ? VerifyStatus::OtherFormatVersion : VerifyStatus::BadInput;
         result.message = script.error;
-        return result;
-    }
-    if (!script.facts.isRecording) {
-        result.message = std::string("not a game's recording: its first line is not '") + kRecordingFormatName +
-                         " " + std::to_string(kRecordingFormatVersion) + "'";
         return result;
     }
     SaveGame();

@@ -170,11 +170,7 @@ const Screen ReplayScreen = {ReplayEnter, DoNothing,   ReplayDisplay, ReplayIdle
 
 bool LoadReplay(const std::string& path, std::string* error)
 {
-    ScriptParse read = ReadScript(path);
-    if (read.error.empty() && !read.facts.isRecording) {
-        read.error = std::string("not a game's recording: its first line is not '") + kRecordingFormatName + " " +
-                     std::to_string(kRecordingFormatVersion) + "'";
-    }
+    ScriptParse read = ReadRecording(path);
     if (!read.error.empty()) {
         if (error != nullptr) {
             *error = read.error;

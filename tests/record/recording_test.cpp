@@ -476,6 +476,17 @@ INSTANTIATE_TEST_SUITE_P(
         Unprovable{"AMissingFile", "", VerifyStatus::BadInput, 2, "cannot read"}),
     [](const testing::TestParamInfo<Unprovable>& info) { return std::string(info.param.name); });
 
+TEST(RecordingVerdicts, AFileLargerThanAnyRecordingIsRefusedUnread)
+{
+    const std::string path = testHome + "/huge.vrec";
+    WriteFile(path, "vektrel-recording 1\n");
+    ASSERT_EQ(truncate(path.c_str(), kMaxRecordingBytes + 1), 0);  // sparse: nothing is written
+    const VerifyResult result = VerifyRecording(path);
+    EXPECT_EQ(result.status, VerifyStatus::BadInput);
+    EXPECT_NE(result.message.find("more than any game's recording"), std::string::npos) << result.message;
+    unlink(path.c_str());
+}
+
 // ---------------------------------------------------------------------------------------------
 // The recorder's own promises
 

@@ -27,6 +27,22 @@ bool ParseFrameCap(std::string_view text, int& value)
            value <= kMaxFpsLimit;
 }
 
+// The value of an option that takes one: after its '=', or the next argument (i moves past it).
+// False with the error set when there is none.
+bool TakeValue(int argc, char** argv, int& i, std::string_view name, bool hasValue, std::string_view& value,
+               OptionsParse& result)
+{
+    if (hasValue) {
+        return true;
+    }
+    if (i + 1 >= argc) {
+        result.error = "option '" + std::string(name) + "' requires an argument";
+        return false;
+    }
+    value = argv[++i];
+    return true;
+}
+
 // Applies one long option; argv[i] is the option, and i moves past a value taken from the next
 // argument. Returns false with the error set when the option is unknown or its value is bad.
 bool ApplyOption(int argc, char** argv, int& i, OptionsParse& result)
@@ -71,12 +87,8 @@ bool ApplyOption(int argc, char** argv, int& i, OptionsParse& result)
         return true;
     }
     if (argument == "--max-fps") {
-        if (!hasValue) {
-            if (i + 1 >= argc) {
-                result.error = "option '--max-fps' requires an argument";
-                return false;
-            }
-            value = argv[++i];
+        if (!TakeValue(argc, argv, i, argument, hasValue, value, result)) {
+            return false;
         }
         if (!ParseFrameCap(value, result.options.maxFps)) {
             result.error = "invalid frame cap " + Quote(value) + " for '--max-fps' (a whole number from 0 to " +
@@ -86,12 +98,8 @@ bool ApplyOption(int argc, char** argv, int& i, OptionsParse& result)
         return true;
     }
     if (argument == "--replay") {
-        if (!hasValue) {
-            if (i + 1 >= argc) {
-                result.error = "option '--replay' requires an argument";
-                return false;
-            }
-            value = argv[++i];
+        if (!TakeValue(argc, argv, i, argument, hasValue, value, result)) {
+            return false;
         }
         if (value.empty()) {
             result.error = "option '--replay' needs a recording's file name";

@@ -3,6 +3,7 @@
 // on the frame path allocates or waits for the disk. A crash or a kill loses at most the lines of
 // the last 50 ms and the step run still being counted: what is on disk is a playable prefix.
 #include <fcntl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -67,15 +68,19 @@ bool pointKnown = false;             // the last aim was written as a pixel: poi
 std::int32_t pointX = 0, pointY = 0;
 std::int32_t lastWidth = 0, lastHeight = 0;  // the window size last written
 
-// Takes every whole line published so far to the file. After a failed write nothing more is written.
+// Takes every whole line published so far to the file, in one write of the ring's one or two
+// pieces, so that a kill never leaves half a line on disk. After a failed write nothing more is
+// written.
 void DrainRing()
 {
     const std::uint64_t head = ringHead.load(std::memory_order_acquire);
     std::uint64_t tail = ringTail.load(std::memory_order_relaxed);
     while (tail < head && writeError.load(std::memory_order_relaxed) == 0) {
         const std::size_t at = static_cast<std::size_t>(tail % kRingSize);
-        const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(head - tail, kRingSize - at));
-        const ssize_t wrote = ::write(fileDescriptor, ring.data() + at, size);
+        const std::size_t size = static_cast<std::size_t>(head - tail);
+        const std::size_t first = std::min(size, kRingSize - at);
+        iovec pieces[2] = {{ring.data() + at, first}, {ring.data(), size - first}};
+        const ssize_t wrote = ::writev(fileDescriptor, pieces, size > first ? 2 : 1);
         if (wrote < 0 && errno == EINTR) {
             continue;
         }

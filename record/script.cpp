@@ -502,8 +502,9 @@ ScriptParse ReadScript(const std::string& path)
                 }
             }
         }
-        // A last line without its newline is a line too.
-        if (error.empty() && std::ferror(file) == 0 && kept > 0) {
+        // A last line without its newline is a line too, but in a recording it is one cut off by a
+        // crash or a full disk: the recording ends before it.
+        if (error.empty() && std::ferror(file) == 0 && kept > 0 && !result.facts.isRecording) {
             error = ParseLine(std::string_view(line, kept), lineNumber, state);
         }
     } catch (const std::bad_alloc&) {

@@ -3,8 +3,13 @@
 // vektrel-sim binary. Every test works in a temporary home of its own.
 #include <gtest/gtest.h>
 
+// The counting operator new below frees with free() what it took with malloc(); GCC, seeing the
+// pairs through inlining, would warn of a mismatch that is not one.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 #include <fcntl.h>
 #include <spawn.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +19,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -31,6 +37,33 @@
 #include "world/world_events.h"
 
 extern char** environ;
+
+// Allocations through operator new while a test counts them.
+namespace {
+bool countAllocations = false;
+int allocations = 0;
+}  // namespace
+
+void* operator new(std::size_t size)
+{
+    if (countAllocations) {
+        allocations += 1;
+    }
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+
+void operator delete(void* memory) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete(void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
 
 namespace {
 
@@ -489,6 +522,65 @@ TEST(RecordingVerdicts, AFileLargerThanAnyRecordingIsRefusedUnread)
 
 // ---------------------------------------------------------------------------------------------
 // The recorder's own promises
+
+TEST(Recorder, AKillMidGameLeavesWholeLinesThatPlayAsACutShortGame)
+{
+    const std::string path = testHome + "/killed.vrec";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A game in real time, a frame a millisecond, until the kill.
+        std::string reason;
+        if (!BeginRecording(path, RecordingHeader{9, 1, 640, 480, "d"}, &reason)) {
+            _exit(1);
+        }
+        SetGameOverHandler(nullptr);
+        StartScriptedGame(GameStart{9, 1, 640, 480, false});
+        for (int frame = 0;; ++frame) {
+            const float x = static_cast<float>(frame % 640) / 640.0f;
+            SetAim(x, 0.5f);
+            RecordAim(x, 0.5f);
+            const double dt = 0.001 + (frame % 7) * 1e-4;
+            RecordStep(dt);
+            UpdateWorld(dt);
+            usleep(1000);
+        }
+    }
+    usleep(700000);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const std::string text = ReadFile(path);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n') << "only whole lines reach the disk";
+    const VerifyResult result = VerifyRecording(path);
+    EXPECT_EQ(result.status, VerifyStatus::CutShort) << result.message;
+    EXPECT_GT(Lines(text).size(), 50u) << "lines reach the disk as the game runs, not at its end";
+}
+
+TEST(Recorder, AFramesInputsAllocateNothing)
+{
+    std::string reason;
+    ASSERT_TRUE(BeginRecording(testHome + "/alloc.vrec", RecordingHeader{3, 1, 640, 480, "d"}, &reason)) << reason;
+    SetGameOverHandler(nullptr);
+    StartScriptedGame(GameStart{3, 1, 640, 480, false});
+    allocations = 0;
+    countAllocations = true;
+    for (int frame = 0; frame < 3000; ++frame) {  // six check lines among them
+        RecordAim(static_cast<float>(frame % 640) / 640.0f, 0.3f + (frame % 3) * 1e-7f);
+        if (frame % 20 == 0) {
+            RecordFire();
+        }
+        if (frame % 700 == 0) {
+            RecordWindow(640 + frame % 3, 480);
+        }
+        RecordStep(0.016 + (frame % 5) * 1e-3);
+    }
+    countAllocations = false;
+    EXPECT_EQ(allocations, 0);
+    AbandonRecording();
+}
 
 TEST(Recorder, AFileThatCannotBeMadeSaysWhyAndRecordsNothing)
 {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -12,6 +13,7 @@
 #include "record/playback.h"
 #include "record/recording.h"
 #include "record/state_line.h"
+#include "screens/play.h"
 #include "screens/replay.h"
 #include "screens/test_clock.h"
 #include "screens/title.h"
@@ -202,6 +204,27 @@ TEST_F(ReplayTest, ACutShortRecordingPlaysAsFarAsItGoes)
     EXPECT_EQ(CurrentScreen(), &TitleScreen);
     EXPECT_NEAR(world.shipY + static_cast<float>(world.rowsPassed), 0.5f + 300 * 0.01f, 1e-4)
         << "three seconds of the game at one row a second";
+}
+
+// With no folder for recordings the game plays unrecorded and says so once.
+TEST_F(ReplayTest, WithNoHomeAPlayersGameIsNotRecordedAndOneLineSaysSo)
+{
+    const std::string home = std::getenv("HOME");
+    const std::string data = std::getenv("XDG_DATA_HOME");
+    unsetenv("HOME");
+    setenv("XDG_DATA_HOME", "relative/data", 1);  // a relative path is not a folder to keep things in
+    testing::internal::CaptureStderr();
+    for (int game = 0; game < 2; ++game) {
+        SetScreen(&TitleScreen);
+        TitleScreen.press();
+        EXPECT_EQ(CurrentScreen(), &PlayScreen);
+        EXPECT_FALSE(RecordingOpen());
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    EXPECT_EQ(err, "vektrel: this game is not recorded: no folder for it (no HOME, or a folder that cannot be made)\n");
+    EXPECT_NE(access("relative", F_OK), 0) << "nothing is made beside the game";
 }
 
 TEST(ReplayLoad, WhatIsNotARecordingIsRefusedWithOneLine)

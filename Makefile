@@ -4,7 +4,7 @@ RELEASE ?= build-release
 PACKAGE ?= build-package
 JOBS ?= $(shell nproc)
 
-.PHONY: test run bench screenshots sanitize build package package-check icons clean
+.PHONY: test run bench screenshots sanitize build package package-check readme-check icons clean
 
 test:
 	bash tools/install-deps.sh test
@@ -17,16 +17,19 @@ build:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Every target that configures a folder builds all of it, so that `cmake --install` from that
+# folder finds each file it installs whatever target ran last.
 run:
 	bash tools/install-deps.sh run
 	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DVEKTREL_TESTS=OFF -DVEKTREL_BENCH=OFF
-	cmake --build $(RELEASE) -j $(JOBS) --target vektrel
+	cmake --build $(RELEASE) -j $(JOBS)
 	./$(RELEASE)/vektrel
 
+# The benchmarks are switched on here whatever run or screenshots left in the folder's cache.
 bench:
-	bash tools/install-deps.sh build
-	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DVEKTREL_TESTS=OFF
-	cmake --build $(RELEASE) -j $(JOBS) --target vektrel-bench
+	bash tools/install-deps.sh bench
+	cmake -S . -B $(RELEASE) -DCMAKE_BUILD_TYPE=Release -DVEKTREL_TESTS=OFF -DVEKTREL_BENCH=ON
+	cmake --build $(RELEASE) -j $(JOBS)
 	./$(RELEASE)/bench/vektrel-bench
 
 screenshots:
@@ -49,10 +52,16 @@ package:
 	bash tools/install-deps.sh package
 	JOBS=$(JOBS) bash tools/make-package.sh $(PACKAGE)
 
-# The package on a fresh Debian 12 root made by debootstrap: install, start, remove (root, about 40 s).
+# The package on a fresh Debian 12 root made by debootstrap: install, start, remove (root, about 50 s).
 package-check: package
 	bash tools/install-deps.sh clean-system
 	bash tests/package/test_clean_system.sh $(CURDIR) $$(ls $(PACKAGE)/vektrel_*.deb)
+
+# The README's commands, in the order it shows them, on a fresh Debian 12 root made by debootstrap
+# with a clone of this tree's last commit (root; downloads about 300 MB, takes about 7 minutes).
+readme-check:
+	bash tools/install-deps.sh readme-check
+	bash tests/package/test_readme.sh $(CURDIR)
 
 # Redraws the icons under packaging/icons; the results are committed.
 icons:

@@ -9,6 +9,7 @@
 #include "app/shell_screen.h"
 #include "app/startup.h"
 #include "app/window.h"
+#include "common/quote.h"
 #include "platform/display.h"
 #include "platform/standard_streams.h"
 #include "render/gl_error.h"
@@ -22,9 +23,14 @@ constexpr int kUsageError = 2;
 constexpr int kNoDisplay = 1;
 
 // --help and --version: the text on standard output, and status 1 with one line if it cannot be
-// written (a full disk, a reader that has gone away).
-int PrintText(const char* text)
+// written (a full disk, a reader that has gone away, a standard output closed at start, which
+// /dev/null stands in for).
+int PrintText(const char* text, bool outputClosed)
 {
+    if (outputClosed) {
+        std::fprintf(stderr, "vektrel: cannot write to standard output: %s\n", std::strerror(EBADF));
+        return 1;
+    }
     std::fputs(text, stdout);
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
         std::fprintf(stderr, "vektrel: cannot write to standard output: %s\n", std::strerror(errno));
@@ -45,7 +51,7 @@ int main(int argc, char** argv)
 {
     // Before GLUT opens its X connection on what may be a closed descriptor 1, where the frame-rate
     // line would then be written; a reader of standard output that has gone away loses the lines.
-    OpenClosedStandardStreams();
+    const bool outputClosed = (OpenClosedStandardStreams() & 2u) != 0;
     IgnoreBrokenPipe();
     nearPlane = ComputeNearPlane();
     // The frame-rate and game-over lines reach a pipe or a log as they are printed, not at exit.
@@ -55,9 +61,9 @@ int main(int argc, char** argv)
     const OptionsParse parsed = ParseGameOptions(argc, argv);
     switch (parsed.action) {
     case OptionsAction::ShowHelp:
-        return PrintText(UsageText());
+        return PrintText(UsageText(), outputClosed);
     case OptionsAction::ShowVersion:
-        return PrintText(VersionText());
+        return PrintText(VersionText(), outputClosed);
     case OptionsAction::Fail:
         return FailUsage(parsed.error);
     case OptionsAction::Run:
@@ -72,8 +78,10 @@ int main(int argc, char** argv)
     }
     const std::string display = DisplayName(argc, argv);
     if (!CanOpenDisplay(display)) {
-        std::fprintf(stderr, "vektrel: cannot open display '%s' (an X display is needed; is DISPLAY set?)\n",
-                     display.c_str());
+        // Quoted as every other message quotes what it was given: the name comes from the command
+        // line or the environment and may hold a terminal escape or run to any length.
+        std::fprintf(stderr, "vektrel: cannot open display %s (an X display is needed; is DISPLAY set?)\n",
+                     Quote(display).c_str());
         return kNoDisplay;
     }
 

@@ -119,6 +119,7 @@ OptionsParse ParseGameOptions(int& argc, char** argv)
     OptionsParse result;
     int kept = 1;  // argv[0] stays
     bool ours = true;
+    const char* lacksValue = nullptr;  // a GLUT option that ends the line with no value after it
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (ours && argument == "--") {
@@ -133,16 +134,22 @@ OptionsParse ParseGameOptions(int& argc, char** argv)
             continue;
         }
         argv[kept++] = argv[i];
-        if (GlutOptionTakesValue(argument) && i + 1 < argc) {
-            argv[kept++] = argv[++i];
+        if (GlutOptionTakesValue(argument)) {
+            // The next argument is the value, whatever it looks like, as GLUT takes it:
+            // "-geometry -display" sets the geometry to "-display".
+            if (i + 1 < argc) {
+                argv[kept++] = argv[++i];
+            } else {
+                lacksValue = argv[i];
+            }
         }
     }
     argc = kept;
     argv[argc] = nullptr;
-    // GLUT would end the process with a message of its own for these; ours says what to do.
-    if (argc > 1 && GlutOptionTakesValue(argv[argc - 1]) && result.action == OptionsAction::Run) {
+    // GLUT would end the process with a message of its own for this; ours says what to do.
+    if (lacksValue != nullptr && result.action == OptionsAction::Run) {
         result.action = OptionsAction::Fail;
-        result.error = "option '" + std::string(argv[argc - 1]) + "' requires an argument";
+        result.error = "option '" + std::string(lacksValue) + "' requires an argument";
     }
     return result;
 }

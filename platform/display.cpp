@@ -8,11 +8,14 @@
 
 std::string DisplayName(int argc, char** argv)
 {
-    // GLUT reads the last -display it is given; so do we.
+    // GLUT reads the last -display it is given, and the argument after -geometry is the geometry
+    // whatever it says ("-geometry -display :9" opens $DISPLAY); so do we.
     const char* name = nullptr;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "-display") == 0) {
             name = argv[++i];
+        } else if (std::strcmp(argv[i], "-geometry") == 0) {
+            ++i;
         }
     }
     if (name == nullptr) {

@@ -420,7 +420,7 @@ std::string ParseCommand(const std::vector<std::string_view>& words, ReaderState
 
 // One line of the script, without its newline: a command is checked and kept; a blank line or a
 // comment is skipped. Returns what is wrong, or empty.
-std::string ParseLine(std::string_view line, int lineNumber, ReaderState& state)
+std::string ParseLine(std::string_view line, std::uint64_t lineNumber, ReaderState& state)
 {
     const std::vector<std::string_view> words = SplitWords(line);
     if (words.empty() || words[0][0] == '#') {
@@ -462,17 +462,28 @@ ScriptParse ReadRecording(const std::string& path)
 
 ScriptParse ReadScript(const std::string& path)
 {
-    ScriptParse result;
-    ReaderState state{&result};
     const bool fromStdin = path == "-";
     std::FILE* file = fromStdin ? stdin : std::fopen(path.c_str(), "rb");
     const std::string shown = fromStdin ? "standard input" : "script " + Quote(path);
     if (file == nullptr) {
+        ScriptParse result;
         result.error = "cannot read " + shown + ": " + std::strerror(errno);
         return result;
     }
+    ScriptParse result = ReadScriptFrom(file, shown, 1);
+    if (!fromStdin) {
+        std::fclose(file);
+    }
+    return result;
+}
+
+ScriptParse ReadScriptFrom(std::FILE* file, const std::string& shown, std::uint64_t firstLine)
+{
+    ScriptParse result;
+    ReaderState state{&result};
     std::string error;    // what is wrong with line lineNumber
-    int lineNumber = 1;   // the line being read
+    // 64 bits: a script of 2^31 lines and more is only a few gigabytes from a pipe.
+    std::uint64_t lineNumber = firstLine;  // the line being read
     std::size_t kept = 0;  // characters of that line read so far
     try {
         static char line[kMaxScriptLine];
@@ -512,9 +523,6 @@ ScriptParse ReadScript(const std::string& path)
     }
     const bool failed = error.empty() && std::ferror(file) != 0;
     const int readError = errno;
-    if (!fromStdin) {
-        std::fclose(file);
-    }
     if (!error.empty()) {
         result.commands = {};
         result.error = "script line " + std::to_string(lineNumber) + ": " + error;

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
@@ -33,7 +34,7 @@ enum class CommandKind { Aim, Fire, Step, Window, Check };
 
 struct ScriptCommand {
     CommandKind kind;
-    int line;                 // 1-based line of the script it came from
+    std::uint64_t line;       // 1-based line of the script it came from
     float x = 0.0f;           // aim: each in [0, 1]
     float y = 0.0f;
     double dt = 0.0;          // step: seconds, finite, not negative
@@ -88,6 +89,11 @@ constexpr std::size_t kMaxScriptLine = 4096;
 // Reads and checks the whole script from the file, or from standard input for "-", before anything
 // runs: the first bad line (or a failed read) gives the error and no commands.
 ScriptParse ReadScript(const std::string& path);
+
+// The same from a file already open, named shown in a failed read's message, its first line numbered
+// firstLine: 1 for a whole script; a test starts further on to see the count go past 2^31 and 2^32
+// without feeding billions of lines. The file is left open.
+ScriptParse ReadScriptFrom(std::FILE* file, const std::string& shown, std::uint64_t firstLine);
 
 // The largest file read as a recording: an hour at 1000 frames a second with the mouse moving every
 // millisecond is under 40 MB, so anything larger is no game's recording (and is not held in memory).

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and running the game need, when any is
-# missing. Runs apt-get as root, or through sudo otherwise. Usage: install-deps.sh [build|test|run|shots|package|clean-system|icons]
+# missing. Runs apt-get as root, or through sudo otherwise.
+# Usage: install-deps.sh [build|test|run|bench|shots|package|clean-system|readme-check|icons]
 set -eu
 what=${1:-test}
 
@@ -13,9 +14,14 @@ case "$what" in
     test) packages="$packages xvfb xdotool twm x11-utils x11-apps netpbm
                     desktop-file-utils appstream groff-base man-db lintian dpkg-dev" ;;
     shots) packages="$packages xvfb xdotool twm x11-utils x11-apps netpbm" ;;
-    package) packages="$packages dpkg-dev" ;;
+    # The benchmarks: the render benchmark's X server, the instruction counts' callgrind.
+    bench) packages="$packages xvfb valgrind" ;;
+    # cpack's DEB generator runs dpkg-shlibdeps and file.
+    package) packages="$packages dpkg-dev file" ;;
     # The package's check on a clean Debian root (tests/package/test_clean_system.sh).
-    clean-system) packages="$packages dpkg-dev debootstrap xvfb x11-utils x11-apps netpbm" ;;
+    clean-system) packages="$packages dpkg-dev file debootstrap xvfb x11-utils x11-apps netpbm" ;;
+    # The README's commands run in order on a fresh Debian 12 root (tests/package/test_readme.sh).
+    readme-check) packages="debootstrap git" ;;
     # Draws the icons; only tools/make-icons.sh needs it, never the build.
     icons) packages="librsvg2-bin" ;;
     *) echo "install-deps: unknown set '$what'" >&2; exit 2 ;;

@@ -1,8 +1,8 @@
 # The game's own command line: each case runs the real binary and checks its exit status, what it wrote
 # on each stream, and that nothing else was written; the same table runs with no display at all and with
 # an X server, where --help, --version and bad options must behave identically. A display that cannot
-# be opened gives one clear line and status 1, and so does help text that cannot be written; --window
-# starts in the 640 x 480 window.
+# be opened gives one clear line naming it, quoted, and status 1, and so does help text that cannot be
+# written; the argument after -display or -geometry is its value; --window starts in the 640 x 480 window.
 # Usage: test_options.sh GAME TIMEWARP_LIBRARY
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1" "$2"
@@ -57,16 +57,29 @@ done
 e2e_pass "${#cases[@]} option cases behave as the table says with no display at all"
 
 # --help and --version whose text cannot be written: status 1 and one line saying so, for the game
-# and the replay tool alike.
+# and the replay tool alike, into a full disk and into a standard output closed at start.
+# sink: WHERE standard output goes | the reason the line must give
+sinks=(
+    "full|No space left on device"
+    "closed|Bad file descriptor"
+)
 sim=$(dirname "$E2E_GAME")/vektrel-sim
 for program in "$E2E_GAME" "$sim"; do
     name=$(basename "$program")
     for option in --help --version; do
-        env -u DISPLAY "$program" "$option" >/dev/full 2>"$e2e_tmp/full.err"
-        got=$?
-        [ "$got" = 1 ] || e2e_fail "$name $option into a full disk: status $got, expected 1"
-        [ "$(cat "$e2e_tmp/full.err")" = "$name: cannot write to standard output: No space left on device" ] \
-            || e2e_fail "$name $option into a full disk: stderr is '$(cat "$e2e_tmp/full.err")'"
+        for sink in "${sinks[@]}"; do
+            where=${sink%%|*}
+            reason=${sink#*|}
+            if [ "$where" = full ]; then
+                env -u DISPLAY "$program" "$option" >/dev/full 2>"$e2e_tmp/sink.err"
+            else
+                env -u DISPLAY "$program" "$option" >&- 2>"$e2e_tmp/sink.err"
+            fi
+            got=$?
+            [ "$got" = 1 ] || e2e_fail "$name $option into a $where standard output: status $got, expected 1"
+            [ "$(cat "$e2e_tmp/sink.err")" = "$name: cannot write to standard output: $reason" ] \
+                || e2e_fail "$name $option into a $where standard output: stderr is '$(cat "$e2e_tmp/sink.err")'"
+        done
     done
 done
 e2e_pass "--help and --version that cannot be written end with status 1 and one line"
@@ -78,7 +91,20 @@ for display in - ":87" "nosuchhost.invalid:0"; do
     run_case "$display" " |1|err|vektrel: cannot open display '${shown//./\\.}' \(an X display is needed; is DISPLAY set\?\)"
 done
 run_case ":87" "--mute -display :88|1|err|vektrel: cannot open display ':88' .*"
+# The argument after -display or -geometry is its value whatever it looks like, as GLUT takes it; what
+# follows a -geometry's value is no display of GLUT's.
+run_case ":87" "-geometry -display|1|err|vektrel: cannot open display ':87' .*"
+run_case ":87" "-geometry -display :88|1|err|vektrel: cannot open display ':87' .*"
+run_case - "-display -geometry|1|err|vektrel: cannot open display '-geometry' .*"
+run_case - "-geometry --window -display :88|1|err|vektrel: cannot open display ':88' .*"
 e2e_pass "a display that cannot be opened gives one line naming it and status 1"
+
+# The name is quoted as every other message quotes what it was given: no terminal escape reaches the
+# terminal, and a name of any length gives a short line.
+long_name=$(printf 'x%.0s' $(seq 1 131000))
+run_case $'\e]2;x\a:9' " |1|err|vektrel: cannot open display '\?\]2;x\?:9' .*"
+run_case "$long_name" " |1|err|vektrel: cannot open display '$(printf 'x%.0s' $(seq 1 40))\.\.\.' \(an X display is needed; is DISPLAY set\?\)"
+e2e_pass "the display's name is shown quoted, printable and cut short"
 
 e2e_start_x 800x600
 for row in "${cases[@]}"; do

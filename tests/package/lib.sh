@@ -128,3 +128,32 @@ pkg_license_matches() {
     grep -q '^Copyright: 2026 The Vektrel developers$' "$1" || pkg_fail "the copyright file names another holder"
     grep -q '^Copyright (c) 2026 The Vektrel developers$' "$PKG_SOURCE/LICENSE" || pkg_fail "LICENSE names another holder"
 }
+
+# pkg_debootstrap ROOT WHO: a fresh minimal Debian 12 in ROOT, from the archive this machine installs
+# from (read from its apt sources); says how long it took, as WHO.
+pkg_debootstrap() {
+    local root=$1 who=$2 mirror start
+    mirror=$(awk '/^URIs:/ {print $2; exit}' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
+    [ -n "$mirror" ] || mirror=$(awk '$1 == "deb" && $3 ~ /^bookworm/ {print $2; exit}' /etc/apt/sources.list 2>/dev/null || true)
+    [ -n "$mirror" ] || pkg_fail "no Debian archive in this machine's apt sources"
+    start=$(date +%s)
+    debootstrap --variant=minbase bookworm "$root" "$mirror" > "$pkg_tmp/debootstrap.log" 2>&1 ||
+        pkg_fail "debootstrap failed: $(tail -n 20 "$pkg_tmp/debootstrap.log")"
+    echo "$who: debootstrap took $(( $(date +%s) - start )) s"
+}
+
+# pkg_unmount_and_remove WHO MOUNT...: unmounts each mount (the innermost first, as given), then
+# removes the scratch folder, never through a mount that is still there: it would reach the host's
+# /proc, shared memory or X sockets.
+pkg_unmount_and_remove() {
+    local who=$1 m
+    shift
+    for m in "$@"; do umount "$m" 2>/dev/null || umount -l "$m" 2>/dev/null || true; done
+    for m in "$@"; do
+        if mountpoint -q "$m"; then
+            echo "$who: $m is still mounted; $pkg_tmp is left in place" >&2
+            return
+        fi
+    done
+    rm -rf "$pkg_tmp"
+}

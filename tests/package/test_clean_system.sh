@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The package on a clean Debian 12: a fresh minimal root made by debootstrap from this machine's own
 # archive, `apt-get install ./vektrel_*.deb` there, `vektrel --version` from a user's PATH, the game
-# started from the desktop entry's Exec line on an Xvfb of the test's own, then `apt-get remove`
-# and no file of the package left. Needs root, debootstrap and the archive; takes a minute or two.
+# started from the desktop entry's Exec line on an Xvfb of the test's own, again once SDL2 is removed
+# (the game stays and plays silent), then `apt-get remove` and no file of the package left. Needs root, debootstrap and the archive; takes a minute or two.
 # Usage: test_clean_system.sh SOURCE_DIR [DEB]  (without DEB, builds one as make package does)
 set -eu
 PKG_SOURCE=$1
@@ -26,16 +26,7 @@ stop_pid() {
 cleanup() {
     stop_pid "$game_pid"
     stop_pid "$xvfb_pid"
-    local m
-    for m in "${mounted[@]}"; do umount "$m" 2>/dev/null || umount -l "$m" 2>/dev/null || true; done
-    # Never delete through a mount that is still there: it would reach the host's /proc or X sockets.
-    for m in "${mounted[@]}"; do
-        if mountpoint -q "$m"; then
-            echo "clean system: $m is still mounted; $pkg_tmp is left in place" >&2
-            return
-        fi
-    done
-    rm -rf "$pkg_tmp"
+    pkg_unmount_and_remove "clean system" "${mounted[@]}"
 }
 trap cleanup EXIT
 in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@"; }
@@ -49,16 +40,7 @@ fi
 version=$(dpkg-deb -f "$deb" Version)
 version=${version%-*}
 
-# The archive this machine installs from, read from its apt sources.
-mirror=$(awk '/^URIs:/ {print $2; exit}' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
-[ -n "$mirror" ] || mirror=$(awk '$1 == "deb" && $3 ~ /^bookworm/ {print $2; exit}' /etc/apt/sources.list 2>/dev/null || true)
-[ -n "$mirror" ] || pkg_fail "no Debian archive in this machine's apt sources"
-
-start=$(date +%s)
-debootstrap --variant=minbase bookworm "$root" "$mirror" > "$pkg_tmp/debootstrap.log" 2>&1 ||
-    pkg_fail "debootstrap failed: $(tail -n 20 "$pkg_tmp/debootstrap.log")"
-echo "clean system: debootstrap took $(( $(date +%s) - start )) s"
-
+pkg_debootstrap "$root" "clean system"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 mount -t proc proc "$root/proc" && mounted=("$root/proc")
 cp "$deb" "$root/tmp/"
@@ -88,29 +70,44 @@ display=:$(cat "$pkg_tmp/display")
 [ "$display" != ":" ] || pkg_fail "Xvfb did not start: $(cat "$pkg_tmp/xvfb.log")"
 mkdir -p "$root/tmp/.X11-unix"
 mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix" && mounted=("$root/tmp/.X11-unix" "${mounted[@]}")
-# chroot execs the game itself, so its PID is the one started here.
-chroot --userspec=player:player "$root" env -i HOME=/home/player PATH="$user_path" DISPLAY="$display" \
-    $exec_line > "$pkg_tmp/game.log" 2>&1 &
-game_pid=$!
-found=""
-for _ in $(seq 1 100); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    if DISPLAY=$display xwininfo -root -tree 2>/dev/null | grep -q '"Vektrel by Quenmarr"'; then
-        found=yes
-        break
-    fi
-    sleep 0.1
-done
-[ -n "$found" ] || pkg_fail "the game from '$exec_line' opened no window: $(cat "$pkg_tmp/game.log")"
-sleep 2
-kill -0 "$game_pid" 2>/dev/null || pkg_fail "the game ended on its own: $(cat "$pkg_tmp/game.log")"
-# The title screen draws its crawl and demo: a screen of one or two colours means GL drew nothing.
-DISPLAY=$display xwd -root -silent | xwdtopnm 2>/dev/null > "$pkg_tmp/screen.ppm"
-colours=$(ppmhist -noheader "$pkg_tmp/screen.ppm" | wc -l)
-[ "$colours" -ge 3 ] || pkg_fail "the game's screen shows $colours colours: $(cat "$pkg_tmp/game.log")"
-echo "clean system: '$exec_line' opened its window on $display, ran for 2 s and drew $colours colours"
-stop_pid "$game_pid"
-game_pid=""
+
+# play_from_menu WHAT: the game from the desktop entry opens its window, stays up for 2 s and draws.
+play_from_menu() {
+    local what=$1 found="" colours
+    # chroot execs the game itself, so its PID is the one started here.
+    chroot --userspec=player:player "$root" env -i HOME=/home/player PATH="$user_path" DISPLAY="$display" \
+        $exec_line > "$pkg_tmp/game.log" 2>&1 &
+    game_pid=$!
+    for _ in $(seq 1 100); do
+        kill -0 "$game_pid" 2>/dev/null || break
+        if DISPLAY=$display xwininfo -root -tree 2>/dev/null | grep -q '"Vektrel by Quenmarr"'; then
+            found=yes
+            break
+        fi
+        sleep 0.1
+    done
+    [ -n "$found" ] || pkg_fail "$what: the game from '$exec_line' opened no window: $(cat "$pkg_tmp/game.log")"
+    sleep 2
+    kill -0 "$game_pid" 2>/dev/null || pkg_fail "$what: the game ended on its own: $(cat "$pkg_tmp/game.log")"
+    # The title screen draws its crawl and demo: a screen of one or two colours means GL drew nothing.
+    DISPLAY=$display xwd -root -silent | xwdtopnm 2>/dev/null > "$pkg_tmp/screen.ppm"
+    colours=$(ppmhist -noheader "$pkg_tmp/screen.ppm" | wc -l)
+    [ "$colours" -ge 3 ] || pkg_fail "$what: the game's screen shows $colours colours: $(cat "$pkg_tmp/game.log")"
+    echo "clean system: $what: '$exec_line' opened its window on $display, ran for 2 s and drew $colours colours"
+    stop_pid "$game_pid"
+    game_pid=""
+}
+play_from_menu "with SDL2"
+
+# SDL2 is only recommended: removing it keeps the game, which starts and plays silent with one line.
+in_root apt-get remove -y -q libsdl2-2.0-0 > "$pkg_tmp/remove-sdl.log" 2>&1 ||
+    pkg_fail "apt-get remove libsdl2-2.0-0 failed: $(tail "$pkg_tmp/remove-sdl.log")"
+in_root dpkg-query -W -f='${Status}' vektrel 2>/dev/null | grep -q ' installed' ||
+    pkg_fail "removing SDL2 removed the game: $(grep -i remov "$pkg_tmp/remove-sdl.log")"
+play_from_menu "without SDL2"
+sound_lines=$(grep -c '^vektrel: sound off: ' "$pkg_tmp/game.log" || true)
+[ "$sound_lines" = 1 ] || pkg_fail "without SDL2 the game said 'sound off' $sound_lines times: $(cat "$pkg_tmp/game.log")"
+echo "clean system: without SDL2 the game stays installed and plays silent: $(grep '^vektrel: sound off: ' "$pkg_tmp/game.log")"
 
 in_root apt-get remove -y -q vektrel > "$pkg_tmp/remove.log" 2>&1 || pkg_fail "apt-get remove failed: $(cat "$pkg_tmp/remove.log")"
 left=""

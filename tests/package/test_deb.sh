@@ -22,12 +22,16 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Priority)" = optional ] || pkg_fail "Priority is '$(field Priority)'"
 [ "$(field Homepage)" = https://vektrel.org/ ] || pkg_fail "Homepage is '$(field Homepage)'"
 field Maintainer | grep -qE '^[^<]+ <[^@>]+@[^>]+>$' || pkg_fail "Maintainer '$(field Maintainer)' is no name and address"
-# dpkg-shlibdeps found the libraries the programs link: freeglut, GLU and the C++ runtime at least;
-# SDL, which the game loads at run time, is named by the packaging itself, once.
-for library in libc6 libstdc++6 libglut3.12 libglu1-mesa libsdl2-2.0-0; do
+# dpkg-shlibdeps found the libraries the programs link: freeglut, GLU and the C++ runtime at least.
+# SDL, which the game loads at run time and plays silent without, is recommended, not required:
+# removing it must not remove the game.
+for library in libc6 libstdc++6 libglut3.12 libglu1-mesa; do
     field Depends | grep -qw "$library" || pkg_fail "Depends lacks $library: $(field Depends)"
 done
-[ "$(field Depends | grep -o 'libsdl2-2\.0-0' | wc -l)" -eq 1 ] || pkg_fail "Depends names SDL more than once: $(field Depends)"
+if field Depends | grep -q 'libsdl2'; then
+    pkg_fail "Depends names SDL, which the game can do without: $(field Depends)"
+fi
+[ "$(field Recommends)" = "libsdl2-2.0-0 (>= 2.0.12)" ] || pkg_fail "Recommends is '$(field Recommends)', not SDL"
 [ "$(field Description | wc -l)" -ge 4 ] || pkg_fail "the description has no long part: $(field Description)"
 
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./usr/||' | LC_ALL=C sort > "$pkg_tmp/actual"

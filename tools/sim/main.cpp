@@ -59,6 +59,11 @@ int main(int argc, char** argv)
         return Fail(parsed.error);
     }
     if (parsed.options.help || parsed.options.version) {
+        // A standard output closed at start (now /dev/null) takes the text and shows it to no one.
+        if (outputClosed) {
+            std::fprintf(stderr, "vektrel-sim: cannot write to standard output: %s\n", std::strerror(EBADF));
+            return 1;
+        }
         std::fputs(parsed.options.help ? UsageText() : "vektrel-sim " VEKTREL_VERSION "\n", stdout);
         if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
             std::fprintf(stderr, "vektrel-sim: cannot write to standard output: %s\n", std::strerror(errno));

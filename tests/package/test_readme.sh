@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# The README's commands, every one in the order it shows them, on a fresh Debian 12 root made by
+# debootstrap from this machine's own archive, run by root in one shell (a cd carries over), with a
+# clone of SOURCE_DIR's last commit standing for the reader's copy of the repository. A reader's
+# "yes" to apt-get's question is apt's Assume-Yes; a sudo line is checked to be the root line before
+# it with sudo in front. `make run` runs on an Xvfb of the root's own (make test installs it) and is
+# quit with Esc. The uninstall leaves /usr/local as it was before the install from a build folder,
+# and no file of the package is left at the end.
+# Prints each command with its status and how long it took. Needs root, debootstrap, git and the
+# archive; downloads about 1 GB. Usage: test_readme.sh SOURCE_DIR
+set -eu
+PKG_SOURCE=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/lib.sh"
+. "$here/readme_lib.sh"
+pkg_need debootstrap chroot mount umount mountpoint git
+[ "$(id -u)" -eq 0 ] || pkg_fail "needs root (debootstrap, chroot, mount)"
+
+root=$pkg_tmp/root
+mounted=()
+cleanup() {
+    local m
+    # Whatever the run left going inside the root (an X server, a game) is ended by its PID first.
+    if [ -d "$root/proc" ] && mountpoint -q "$root/proc"; then
+        for m in /proc/[0-9]*; do
+            [ "$(readlink "$m/root" 2>/dev/null)" = "$root" ] && kill -KILL "${m#/proc/}" 2>/dev/null
+        done
+        sleep 0.5
+    fi
+    pkg_unmount_and_remove readme "${mounted[@]}"
+}
+trap cleanup EXIT
+
+pkg_debootstrap "$root" readme
+cp /etc/resolv.conf "$root/etc/resolv.conf"
+mount -t proc proc "$root/proc" && mounted=("$root/proc")
+mount -t tmpfs tmpfs "$root/dev/shm" && mounted=("$root/dev/shm" "${mounted[@]}")
+# The reader answers yes to apt-get's question.
+echo 'APT::Get::Assume-Yes "true";' > "$root/etc/apt/apt.conf.d/90reader-says-yes"
+chroot "$root" apt-get update -q > "$pkg_tmp/update.log" 2>&1 || pkg_fail "apt-get update failed: $(tail "$pkg_tmp/update.log")"
+
+# The repository: a clone of the source's last commit, in a folder of the root's own.
+git clone -q --no-hardlinks "$PKG_SOURCE" "$root/srv/vektrel.git" || pkg_fail "cannot clone $PKG_SOURCE"
+commit=$(git -C "$root/srv/vektrel.git" rev-parse --short HEAD)
+
+# The commands, each as its kind says, into one script for one shell in the root.
+readme_commands "$PKG_SOURCE/README.md" > "$pkg_tmp/commands"
+[ -s "$pkg_tmp/commands" ] || pkg_fail "the README shows no command"
+script=$root/srv/readme-run.sh
+cat > "$script" <<'SCRIPT'
+# Written by test_readme.sh: the README's commands in order. Stops at the first that fails.
+set -u
+cd /root
+export HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8
+export DEBIAN_FRONTEND=noninteractive MANPAGER=cat PAGER=cat JOBS=4
+logs=/srv/readme-logs
+mkdir -p "$logs"
+step() {  # LINE KIND COMMAND
+    local line=$1 kind=$2 command=$3 start status
+    start=$(date +%s)
+    case "$kind" in
+        run) eval "$command" > "$logs/$line.log" 2>&1 < /dev/null; status=$? ;;
+        game) game "$command" > "$logs/$line.log" 2>&1 < /dev/null; status=$? ;;
+    esac
+    echo "readme: line $line: $command: status $status in $(( $(date +%s) - start )) s"
+    if [ "$status" -ne 0 ]; then
+        echo "--- its last lines:"
+        tail -n 40 "$logs/$line.log"
+        exit 1
+    fi
+}
+# game COMMAND: the command on an X server of its own; once the game's window is up, Esc ends it.
+game() {
+    local fd=/tmp/readme-display xvfb pid display status window
+    Xvfb -displayfd 3 -nolisten tcp -screen 0 800x600x24 3> "$fd" 2> /tmp/readme-xvfb.log &
+    xvfb=$!
+    for _ in $(seq 1 100); do [ -s "$fd" ] && break; sleep 0.1; done
+    display=:$(cat "$fd")
+    (export DISPLAY=$display SDL_AUDIODRIVER=dummy; eval "$1") &
+    pid=$!
+    window=""
+    for _ in $(seq 1 6000); do
+        kill -0 "$pid" 2>/dev/null || break
+        window=$(DISPLAY=$display xdotool search --name '^Vektrel by Quenmarr$' 2>/dev/null | head -n 1)
+        [ -n "$window" ] && break
+        sleep 0.1
+    done
+    if [ -z "$window" ]; then
+        echo "readme: no game window came up"
+        kill "$xvfb"; wait "$pid"; return 1
+    fi
+    echo "readme: the game's window is up; Esc in 2 s"
+    sleep 2
+    DISPLAY=$display xdotool windowfocus --sync "$window" key Escape
+    for _ in $(seq 1 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$pid" 2>/dev/null; then
+        echo "readme: the game did not end on Esc"
+        kill "$pid"; kill "$xvfb"; return 1
+    fi
+    wait "$pid"; status=$?
+    kill "$xvfb"; wait "$xvfb" 2>/dev/null
+    return "$status"
+}
+SCRIPT
+previous=""
+uninstalls=0
+while IFS=$'\t' read -r line command; do
+    kind=$(readme_kind "$command")
+    case "$kind" in
+        unknown) pkg_fail "README line $line: no way to run '$command'" ;;
+        synopsis) echo "echo 'readme: line $line: a synopsis, not run'" >> "$script" ;;
+        sudo)
+            [ "$command" = "sudo $previous" ] || pkg_fail "README line $line: '$command' is not 'sudo $previous'"
+            echo "echo 'readme: line $line: the line before through sudo, not run again'" >> "$script" ;;
+        clone)
+            printf 'step %s run %q\n' "$line" "${command/REPOSITORY//srv/vektrel.git}" >> "$script" ;;
+        *)
+            # What the install from a build folder puts in /usr/local its uninstall takes away again,
+            # folders too: /usr/local as it was just before the install (the packages the make
+            # targets installed before it may have added folders of their own).
+            case "$command" in
+                "cmake --install "*) echo 'find /usr/local | LC_ALL=C sort > /srv/usr-local-before' >> "$script" ;;
+            esac
+            printf 'step %s %s %q\n' "$line" "$kind" "$command" >> "$script"
+            case "$command" in
+                "cmake -P "*uninstall.cmake) cat >> "$script" <<CHECK
+find /usr/local | LC_ALL=C sort | diff /srv/usr-local-before - > /srv/usr-local.diff ||
+    { echo "readme: after line $line /usr/local is not as it was before the install:"; cat /srv/usr-local.diff; exit 1; }
+echo "readme: after line $line /usr/local is as it was before the install"
+CHECK
+                    uninstalls=$((uninstalls + 1)) ;;
+            esac ;;
+    esac
+    previous=$command
+done < "$pkg_tmp/commands"
+[ "$uninstalls" -ge 1 ] || pkg_fail "the README shows no uninstall (cmake -P BUILD/uninstall.cmake)"
+echo "readme: $(wc -l < "$pkg_tmp/commands") commands of the README at $commit"
+
+begin=$(date +%s)
+chroot "$root" /bin/bash /srv/readme-run.sh || {
+    echo "readme: stopped after $(( $(date +%s) - begin )) s" >&2
+    pkg_fail "a README command failed (above)"
+}
+echo "readme: every command ran in $(( $(date +%s) - begin )) s"
+
+# The package's removal left none of its files.
+left=$(find "$root/usr" "$root/etc" -name '*vektrel*' 2>/dev/null | sed "s|^$root||")
+[ -z "$left" ] || pkg_fail "the package's removal left: $left"
+# The install from the release folder works as well after the make targets that built it.
+chroot "$root" /bin/bash -c 'cd /root/vektrel && DESTDIR=/tmp/dest cmake --install build-release --strip > /tmp/release-install.log 2>&1 &&
+    DESTDIR=/tmp/dest cmake -P build-release/uninstall.cmake >> /tmp/release-install.log 2>&1 &&
+    [ -z "$(find /tmp/dest -type f)" ]' || pkg_fail "cmake --install build-release failed: $(tail "$root/tmp/release-install.log")"
+echo "readme: no file of the package left; build-release installs and uninstalls too"

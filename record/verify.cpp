@@ -178,5 +178,10 @@ VerifyResult VerifyRecording(const std::string& path)
     const Played played = PlayCommands(script.commands);
     result = Judge(script.facts, played);
     RestoreGame();
+    // Another version of the game may play the same inputs otherwise: the likely reason, said.
+    if (result.status == VerifyStatus::Mismatch && !script.facts.gameVersion.empty() &&
+        script.facts.gameVersion != VEKTREL_VERSION) {
+        result.message += "; it was recorded by vektrel " + script.facts.gameVersion + ", this is " VEKTREL_VERSION;
+    }
     return result;
 }

@@ -401,6 +401,22 @@ TEST_P(AlteredRecordingTest, FailsWithStatusThreeAndSaysWhereItShows)
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
 }
 
+TEST(RecordingVerdicts, AGameThatDiffersNamesTheOtherVersionThatRecordedIt)
+{
+    std::vector<std::string> lines = Lines(ReadFile(SharedGame().path));
+    ASSERT_EQ(lines[1], "version " VEKTREL_VERSION);
+    lines[1] = "version 0.9.9";
+    const std::string path = testHome + "/older.vrec";
+    WriteFile(path, JoinLines(lines));
+    EXPECT_EQ(VerifyRecording(path).status, VerifyStatus::Proven) << "the same game whatever the version line says";
+    const std::string altered = JoinLines(lines);
+    WriteFile(path, altered.substr(0, altered.rfind("end ")) + "end 1 1 1 0000000000000000\n");
+    const VerifyResult result = VerifyRecording(path);
+    EXPECT_EQ(result.status, VerifyStatus::Mismatch);
+    EXPECT_NE(result.message.find("recorded by vektrel 0.9.9, this is " VEKTREL_VERSION), std::string::npos)
+        << result.message;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Recording, AlteredRecordingTest,
     testing::Values(

@@ -56,5 +56,8 @@ bool PollInput()
     for (int i = 0; i < toggles; ++i) {
         CommandScreen(ScreenCommand::TogglePause);
     }
-    return pad.southPresses + toggles > 0;
+    for (int i = 0; i < pad.backPresses && CurrentScreen() != nullptr; ++i) {
+        CommandScreen(ScreenCommand::Back);  // may end the game
+    }
+    return pad.southPresses + toggles + pad.backPresses > 0;
 }

@@ -1,17 +1,25 @@
 // Process entry: our options, the window, the window-level callbacks and GLUT's main loop.
 #include <GL/freeglut.h>
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "app/frame_pacing.h"
 #include "app/options.h"
 #include "app/shell_screen.h"
 #include "app/startup.h"
 #include "app/window.h"
 #include "common/quote.h"
 #include "platform/display.h"
+#include "platform/session_bus.h"
 #include "platform/standard_streams.h"
+#include "platform/window_manager.h"
 #include "render/gl_error.h"
 #include "screens/screen.h"
 #include "world/view.h"
@@ -39,6 +47,19 @@ int PrintText(const char* text, bool outputClosed)
     return 0;
 }
 
+// Mesa's software rasterizer wakes a thread per core for every frame, which a paced frame does
+// not need: where the player has not chosen a count, the paced rate's is taken. Before GL starts;
+// other drivers do not read it.
+void ChooseRasterizerThreads()
+{
+    const char* chosen = std::getenv("LP_NUM_THREADS");
+    const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    const int threads = RasterizerThreadsFor(FramePacing(), cores > 0 ? static_cast<int>(cores) : 1);
+    if ((chosen == nullptr || chosen[0] == '\0') && threads > 0) {
+        setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 1);
+    }
+}
+
 int FailUsage(const std::string& error)
 {
     std::fprintf(stderr, "vektrel: %s\n%s\n", error.c_str(), kUsageHint);
@@ -52,6 +73,7 @@ int main(int argc, char** argv)
     // Before GLUT opens its X connection on what may be a closed descriptor 1, where the frame-rate
     // line would then be written; a reader of standard output that has gone away loses the lines.
     const bool outputClosed = (OpenClosedStandardStreams() & 2u) != 0;
+    AvoidSessionBusAutolaunch();  // before SDL's thread, and any of GL's, can exist
     IgnoreBrokenPipe();
     nearPlane = ComputeNearPlane();
     // The frame-rate and game-over lines reach a pipe or a log as they are printed, not at exit.
@@ -77,7 +99,8 @@ int main(int argc, char** argv)
         }
     }
     const std::string display = DisplayName(argc, argv);
-    if (!CanOpenDisplay(display)) {
+    const DisplayProbe probe = ProbeDisplay(display);
+    if (!probe.opened) {
         // Quoted as every other message quotes what it was given: the name comes from the command
         // line or the environment and may hold a terminal escape or run to any length.
         std::fprintf(stderr, "vektrel: cannot open display %s (an X display is needed; is DISPLAY set?)\n",
@@ -85,13 +108,26 @@ int main(int argc, char** argv)
         return kNoDisplay;
     }
 
+    SetFramePacing(PlanPacing(parsed.options.maxFps, probe.refreshHz));
+    ChooseRasterizerThreads();
+
+    const int argCount = argc;  // glutInit takes its own options out; ours reads them after it
+    std::vector<char*> arguments(argv, argv + argc);
     glutInit(&argc, argv);
+    // -geometry's size and place, read again: GLUT leaves a part that is not given undefined.
+    const WindowGeometry geometry =
+        GeometryFromArguments(argCount, arguments.data(), glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT),
+                              windowWidth, windowHeight);
+    glutInitWindowSize(geometry.width, geometry.height);
+    if (geometry.placed) {
+        glutInitWindowPosition(geometry.x, geometry.y);
+    }
     // The window manager's close button ends the main loop instead of the process, so the current
     // screen is left below just as Esc leaves it.
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-    glutInitWindowSize(windowWidth, windowHeight);
     glutCreateWindow("Vektrel by Quenmarr");
+    SetWindowIdentity();
     glutReshapeFunc(GlutReshape);
     glutVisibilityFunc(GlutVisible);
     glutKeyboardFunc(GlutKeyboard);

@@ -159,22 +159,26 @@ const char* UsageText()
     return "Usage: vektrel [OPTION]... [X OPTION]...\n"
            "Fly down the trench, shoot the guns and missiles, and mind the barriers.\n"
            "\n"
-           "  --window             start in a 640 x 480 window instead of full screen\n"
+           "  --window             start in a 640 x 480 window (or -geometry's) instead of\n"
+           "                       full screen\n"
            "  --mute               start with the sound off (M turns it on and off)\n"
            "  --reduce-flashing    show a hit as a soft tint that fades, not as flashes\n"
-           "  --max-fps N          draw at most N frames per second (0, the default: no cap)\n"
+           "  --max-fps N          draw at most N frames per second in play (without it: as\n"
+           "                       often as the display refreshes; 0: as fast as it can)\n"
            "  --replay FILE        watch a recorded game, then go to the title (a click or\n"
            "                       Esc leaves it sooner); nothing is recorded or kept\n"
            "  --help               print this help and exit\n"
            "  --version            print the version and exit\n"
            "\n"
            "The X options of GLUT are passed on to it, for example -display DISPLAY,\n"
-           "-geometry WxH+X+Y, -iconic, -direct, -indirect, -sync, -gldebug.\n"
+           "-geometry WxH+X+Y (the window's size and place), -iconic, -direct, -indirect,\n"
+           "-sync, -gldebug.\n"
            "\n"
            "Controls: the mouse or a gamepad's left stick or d-pad aims and steers; any mouse\n"
            "button or the gamepad's south button fires, starts a game and leaves the game-over\n"
            "screen; Space, Pause or the gamepad's Start pauses play; M mutes; F1 or F4 toggles\n"
-           "full screen; P minimises; Esc or Q quits.\n";
+           "full screen; P minimises; Esc or Q, or the gamepad's Back on the title and the\n"
+           "game-over screen, quits (Back pauses play).\n";
 }
 
 const char* VersionText()

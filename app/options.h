@@ -8,7 +8,8 @@ struct GameOptions {
     bool window = false;          // --window: start in the 640 x 480 window, not full screen
     bool mute = false;            // --mute: start with the sound off
     bool reduceFlashing = false;  // --reduce-flashing: a soft fading tint for the hit flash
-    int maxFps = 0;               // --max-fps N: frames per second at most; 0 means no cap
+    int maxFps = -1;              // --max-fps N: frames per second at most in play; 0: no pacing in
+                                  // play; -1 (not given): the display's refresh rate
     std::string replayPath;       // --replay FILE: watch that recording instead of the title; empty for none
 };
 

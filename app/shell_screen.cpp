@@ -9,6 +9,7 @@
 
 #include "app/frame_pacing.h"
 #include "app/input.h"
+#include "platform/monotonic_clock.h"
 #include "platform/x_window.h"
 #include "screens/screen.h"
 
@@ -31,13 +32,75 @@ bool GlutHasWindow()
     return glutGet(GLUT_INIT_STATE) != 0 && glutGetWindow() != 0;
 }
 
+// Every way out of the game ends here, the current screen already left.
+void QuitGame()
+{
+    std::exit(0);
+}
+
+// A wait shorter than this is slept through at once: GLUT's timers count whole milliseconds.
+constexpr std::int64_t kShortestTimerWait = 2000000;  // nanoseconds
+constexpr std::int64_t kNanosPerMilli = 1000000;
+
+int paceChain = 0;  // names the live pacing timer; an older one that fires does nothing
+void (*nextFrameAction)() = nullptr;  // run once, after the next frame is swapped
+
+void ShellIdle();
+
+// The pacing timer's tick: the frame that waited is now due, unless the screen has changed or
+// asks for no frames since.
+void FrameDueTick(int chain)
+{
+    if (chain == paceChain && CurrentScreen() != nullptr && !ScreenWantsNoFrames() && GlutHasWindow()) {
+        glutIdleFunc(ShellIdle);
+    }
+}
+
+// Whether the current screen's next frame may start now. When it may not, GLUT's idle stops and a
+// timer brings it back at the frame's deadline: GLUT meanwhile waits on the X connection, so a key
+// or a press is handled at once, not after the wait.
+bool FrameDue()
+{
+    const FrameKind kind = CurrentScreen()->pace == ScreenPace::FrameCap ? FrameKind::Play : FrameKind::Menu;
+    std::int64_t wait = FrameWait(MonotonicNanoseconds(), kind);
+    if (wait > 0 && wait < kShortestTimerWait) {
+        SleepNanoseconds(wait);
+        wait = FrameWait(MonotonicNanoseconds(), kind);
+    }
+    if (wait <= 0) {
+        return true;
+    }
+    paceChain += 1;
+    glutIdleFunc(nullptr);
+    glutTimerFunc(static_cast<unsigned int>(wait / kNanosPerMilli), FrameDueTick, paceChain);
+    return false;
+}
+
+// GLUT's display callback while a screen is current: the screen's frame, then what the shell
+// learns from its swap.
+void ShellDisplay()
+{
+    if (CurrentScreen() == nullptr) {
+        return;
+    }
+    CurrentScreen()->display();
+    FrameShown(MonotonicNanoseconds());
+    if (nextFrameAction != nullptr) {
+        void (*action)() = nextFrameAction;
+        nextFrameAction = nullptr;
+        action();
+    }
+}
+
 // GLUT's idle callback while a screen is current: that screen's tick, with the shell's own work
 // for every tick around it.
 void ShellIdle()
 {
-    // With --max-fps, sleeps to the next frame's deadline first, so that the step below and the
-    // frame drawn after it show the input and the time of this moment, not of before the sleep.
-    PaceFrame();
+    // At the frame's deadline, so that the step below and the frame drawn after it show the input
+    // and the time of this moment.
+    if (!FrameDue()) {
+        return;
+    }
     PollInput();  // may start a game or pause one; the screen current afterwards ticks
     if (CurrentScreen() != nullptr) {
         CurrentScreen()->idle();
@@ -63,7 +126,7 @@ void InstallCallbacks(const Screen* screen)
         return;
     }
     if (screen != nullptr) {
-        glutDisplayFunc(screen->display);
+        glutDisplayFunc(ShellDisplay);
         glutIdleFunc(ShellIdle);
         glutMouseFunc(screen->mouse);
         glutMotionFunc(screen->motion);
@@ -132,7 +195,7 @@ void WakeMouse(int, int state, int, int)
 
 void ConnectScreensToGlut()
 {
-    SetScreenHooks(ScreenHooks{InstallCallbacks, SetFramesWanted});
+    SetScreenHooks(ScreenHooks{InstallCallbacks, SetFramesWanted, QuitGame});
 }
 
 void GlutVisible(int state)
@@ -162,6 +225,11 @@ void GlutVisible(int state)
         std::printf("Should not get to default case in GlutVisible()\n");
         std::exit(0);
     }
+}
+
+void AfterNextFrame(void (*action)())
+{
+    nextFrameAction = action;
 }
 
 void MinimiseWindow()

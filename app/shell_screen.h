@@ -8,6 +8,10 @@
 // tests' window); calling it again changes nothing.
 void ConnectScreensToGlut();
 
+// The action is run once, right after the next frame any screen draws is swapped (start-up's
+// work that the first frame need not wait for). A later call replaces an action not yet run.
+void AfterNextFrame(void (*action)());
+
 // GLUT visibility callback: a hide puts the current screen aside, a show enters it again.
 void GlutVisible(int state);
 

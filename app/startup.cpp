@@ -1,6 +1,8 @@
 // Start-up once the window exists: everything the first frame needs, and the thread that starts
-// SDL meanwhile. Owns that thread; only InitializeGame starts it and WaitForSdlStartup joins it.
+// SDL after it. Owns that thread; only BeginSdlStartup starts it and WaitForSdlStartup joins it.
 #include "app/startup.h"
+
+#include <GL/freeglut.h>
 
 #include <atomic>
 #include <chrono>
@@ -15,6 +17,7 @@
 #include "app/shell_screen.h"
 #include "audio/device.h"
 #include "platform/gamepad.h"
+#include "platform/swap_control.h"
 #include "render/models.h"
 #include "render/world_view.h"
 #include "screens/replay.h"
@@ -63,11 +66,24 @@ void StopSdl()
     StopSound();
 }
 
+// SDL starts this long after InitializeGame if no frame has been drawn by then.
+constexpr unsigned int kLatestSdlStartMs = 1000;
+
+void BeginSdlStartup()
+{
+    if (!sdlStartupBegun) {
+        sdlStartupBegun = true;
+        std::atexit(StopSdl);  // before the thread exists, so that it is joined whenever exit comes
+        sdlStartup = std::thread(StartSdl);
+    }
+}
+
 }  // namespace
 
 void InitializeGame(const GameOptions& options)
 {
-    SetFrameCap(options.maxFps);
+    // Vertical sync asked for at once, so that the first frames show whether it works.
+    SetVerticalSyncAsked(RequestSwapInterval(FramePacing().verticalSync ? 1 : 0) != SwapControl::Unavailable);
     SetReducedFlashing(options.reduceFlashing);
     InitializeGLDefaultState();
     CompileModelsToDisplayLists();  // also registers the lists' deletion at exit
@@ -82,16 +98,20 @@ void InitializeGame(const GameOptions& options)
         StartReplay();  // loaded by the entry point before the window was made
         SetScreen(&ReplayScreen);
     }
-    // Last, so that none of the steps above shares the processor with it.
-    if (!sdlStartupBegun) {
-        sdlStartupBegun = true;
-        std::atexit(StopSdl);  // before the thread exists, so that it is joined whenever exit comes
-        sdlStartup = std::thread(StartSdl);
-    }
+    // Once the first frame is on the screen, so that SDL's loading shares the processor with none
+    // of it; and in any case after a while, for a window that is never drawn (started minimised).
+    AfterNextFrame(BeginSdlStartup);
+    glutTimerFunc(kLatestSdlStartMs, [](int) { BeginSdlStartup(); }, 0);
+}
+
+bool SdlStartupBegun()
+{
+    return sdlStartupBegun;
 }
 
 void WaitForSdlStartup()
 {
+    BeginSdlStartup();
     if (sdlStartup.joinable()) {
         sdlStartup.join();
     }

@@ -1,5 +1,5 @@
-// Window-level callbacks. Owns the full-screen flag and the saved window size; writes windowWidth and
-// windowHeight (on reshape only).
+// Window-level callbacks. Owns the full-screen flag and the saved window size and place; writes
+// windowWidth and windowHeight (on reshape only).
 #include "app/window.h"
 
 #include <GL/freeglut.h>
@@ -9,6 +9,7 @@
 
 #include "app/shell_screen.h"
 #include "audio/device.h"
+#include "platform/window_manager.h"
 #include "platform/x_window.h"
 #include "screens/screen.h"
 #include "world/view.h"
@@ -45,8 +46,18 @@ int drivenMode = 1;         // the mode the window was last driven to
 ModeStep modeStep = ModeStep::None;
 int modeStepStart = 0;      // GLUT's elapsed milliseconds when the step was asked for
 bool recheckArmed = false;  // a recheck timer is pending
-int savedWidth = 640;       // window size to restore when leaving full screen
+int savedWidth = 640;       // window size to restore when leaving full screen (-geometry's, if given)
 int savedHeight = 480;
+// Where the window's drawing area goes on leaving full screen, in root pixels, where no window
+// manager brings it back itself: where it last was as a window, or -geometry's place; centred
+// while neither is known.
+bool savedPlaceKnown = false;
+bool everWindowed = false;  // the window has been shown as a window (not only made as one)
+int savedX = 0;
+int savedY = 0;
+// The window manager puts the window full screen on request; otherwise the game moves and sizes
+// the window itself (GLUT's own fallback leaves it a pixel off, or wherever it was placed).
+bool managedFullScreen = false;
 
 void DriveWindowMode();
 
@@ -66,21 +77,47 @@ void ArmRecheck()
     }
 }
 
+// The window's place on leaving full screen without a window manager's help: the saved place,
+// or the middle of the screen, kept so that the frame's title bar and left edge are on the screen
+// where the player can reach them.
+WindowRect WindowedArea()
+{
+    const WindowRect screen = ScreenRect();
+    const WindowPlace place = GameWindowPlace();
+    WindowRect area{savedX, savedY, savedWidth, savedHeight};
+    if (!savedPlaceKnown) {
+        area.x = (screen.width - savedWidth) / 2;
+        area.y = (screen.height - savedHeight) / 2;
+    }
+    area.x = std::max(area.x, place.frameLeft);
+    area.y = std::max(area.y, place.frameTop);
+    return area;
+}
+
 void StartModeStep(ModeStep step)
 {
     modeStep = step;
     modeStepStart = glutGet(GLUT_ELAPSED_TIME);
     switch (step) {
     case ModeStep::Entering:
-        glutFullScreen();
+        managedFullScreen = WindowManagerDoesFullScreen();
+        if (managedFullScreen) {
+            glutFullScreen();
+        } else {
+            MoveResizeGameWindow(ScreenRect());
+        }
         break;
     case ModeStep::Leaving:
         glutLeaveFullScreen();
         break;
     case ModeStep::Sizing:
-        // Asked only after freeglut has left full screen: it restores a size of its own on the way
-        // out, which would replace this one if both were asked for on the same pass.
-        glutReshapeWindow(savedWidth, savedHeight);
+        if (managedFullScreen) {
+            // Asked only after freeglut has left full screen: it restores a size of its own on the
+            // way out, which would replace this one if both were asked for on the same pass.
+            glutReshapeWindow(savedWidth, savedHeight);
+        } else {
+            MoveResizeGameWindow(WindowedArea());
+        }
         break;
     case ModeStep::None:
         break;
@@ -97,6 +134,11 @@ bool ModeStepLanded()
     const int height = glutGet(GLUT_WINDOW_HEIGHT);
     switch (modeStep) {
     case ModeStep::Entering:
+        if (!managedFullScreen) {
+            const WindowRect area = GameWindowPlace().area;
+            const WindowRect screen = ScreenRect();
+            return area.x == 0 && area.y == 0 && area.width == screen.width && area.height == screen.height;
+        }
         return glutFull && width == glutGet(GLUT_SCREEN_WIDTH) && height == glutGet(GLUT_SCREEN_HEIGHT);
     case ModeStep::Leaving:
         return !glutFull;
@@ -127,12 +169,20 @@ void DriveWindowMode()
             return;
         } else {
             drivenMode = 0;
+            everWindowed = true;
         }
     }
     if (fullScreen == drivenMode) {
         return;
     }
     if (fullScreen != 0) {
+        if (everWindowed && drivenMode == 0 && modeStep == ModeStep::None && glutGet(GLUT_FULL_SCREEN) == 0) {
+            // Where the player had the window is where leaving full screen puts it back.
+            const WindowPlace place = GameWindowPlace();
+            savedPlaceKnown = true;
+            savedX = place.area.x;
+            savedY = place.area.y;
+        }
         StartModeStep(ModeStep::Entering);
     } else {
         StartModeStep(glutGet(GLUT_FULL_SCREEN) != 0 ? ModeStep::Leaving : ModeStep::Sizing);
@@ -160,6 +210,11 @@ void GlutReshape(int width, int height)
     const double aspect = static_cast<double>(windowWidth) / static_cast<double>(windowHeight);
     gluPerspective(fieldOfView, aspect, nearPlane, farPlane);
     glMatrixMode(GL_MODELVIEW);  // everything the screens draw works on the model-view matrix
+    // The size this reports may be the one a step of F1 or F4 was waiting for: that step lands
+    // now, not at the next recheck, so that a resize right after it counts as the player's.
+    if (modeStep != ModeStep::None) {
+        DriveWindowMode();
+    }
     if (WindowSettled()) {
         // What the player last had as a window is what leaving full screen gives back.
         savedWidth = windowWidth;
@@ -228,8 +283,20 @@ void ToggleFullScreen()
 
 void SetInitialWindowMode(bool windowed)
 {
+    // The window was made at the size (and the place) -geometry gave, 640 x 480 without it.
+    savedWidth = glutGet(GLUT_INIT_WINDOW_WIDTH);
+    savedHeight = glutGet(GLUT_INIT_WINDOW_HEIGHT);
+    const WindowPlace place = GameWindowPlace();
+    savedPlaceKnown = glutGet(GLUT_INIT_WINDOW_X) != -1 || glutGet(GLUT_INIT_WINDOW_Y) != -1;
+    savedX = place.area.x;
+    savedY = place.area.y;
     fullScreen = windowed ? 0 : 1;
-    drivenMode = 0;  // the window was created 640 x 480
+    drivenMode = 0;
+    everWindowed = windowed;
+    if (windowed && !WindowManagerRuns() && !savedPlaceKnown) {
+        // Nobody places it: GLUT leaves it at -1, -1, a pixel off the screen.
+        MoveResizeGameWindow(WindowedArea());
+    }
     DriveWindowMode();
 }
 

@@ -1,6 +1,7 @@
 // Window-level input and size: reshape, keyboard and special keys, whatever the screen.
 // The full-screen flag is written only by ToggleFullScreen (and once at start-up); the saved window
-// size only by GlutReshape, while the window is settled as a window.
+// size only by GlutReshape, while the window is settled as a window (and at start-up, from
+// -geometry); the saved place as full screen is entered from a window (and at start-up).
 #pragma once
 
 // GLUT reshape callback: records the drawing area's size and sets the projection for it.
@@ -23,8 +24,11 @@ void GlutSpecial(int key, int x, int y);
 // window lands in the mode the last call asked for, however quickly the calls follow each other.
 void ToggleFullScreen();
 
-// Called once by the entry point after the window exists: full screen, or the 640 x 480 window
-// it was created with when windowed is set.
+// Called once by the entry point after the window exists: full screen, or the window it was
+// created with (640 x 480, or -geometry's size) when windowed is set. Where no window manager
+// places windows, a window with no place of its own is centred on the screen. Full screen is the
+// window manager's where it does full screen on request; elsewhere the game moves and sizes the
+// window over the screen itself, and back to its place afterwards.
 void SetInitialWindowMode(bool windowed);
 
 // 1 while the window is (or has last been asked to be) full screen; the game starts full screen.

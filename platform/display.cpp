@@ -2,6 +2,8 @@
 #include "platform/display.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -24,15 +26,105 @@ std::string DisplayName(int argc, char** argv)
     return name != nullptr ? name : "";
 }
 
-bool CanOpenDisplay(const std::string& name)
+namespace {
+
+// The first monitor that shows a picture, in the order RandR lists the screen's monitors.
+double FirstMonitorRefreshHz(Display* display)
 {
+    int eventBase = 0;
+    int errorBase = 0;
+    int major = 0;
+    int minor = 0;
+    if (!XRRQueryExtension(display, &eventBase, &errorBase) || !XRRQueryVersion(display, &major, &minor) ||
+        (major == 1 && minor < 3)) {
+        return 0.0;
+    }
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
+    if (resources == nullptr) {
+        return 0.0;
+    }
+    double hz = 0.0;
+    for (int c = 0; c < resources->ncrtc && hz == 0.0; ++c) {
+        XRRCrtcInfo* crtc = XRRGetCrtcInfo(display, resources, resources->crtcs[c]);
+        if (crtc == nullptr) {
+            continue;
+        }
+        for (int m = 0; m < resources->nmode && crtc->mode != None; ++m) {
+            const XRRModeInfo& mode = resources->modes[m];
+            if (mode.id == crtc->mode) {
+                hz = ModeRefreshHz(mode.dotClock, mode.hTotal, mode.vTotal, (mode.modeFlags & RR_Interlace) != 0,
+                                   (mode.modeFlags & RR_DoubleScan) != 0);
+                break;
+            }
+        }
+        XRRFreeCrtcInfo(crtc);
+    }
+    XRRFreeScreenResources(resources);
+    return hz;
+}
+
+}  // namespace
+
+double ModeRefreshHz(unsigned long dotClock, unsigned int hTotal, unsigned int vTotal, bool interlaced,
+                     bool doubleScan)
+{
+    if (dotClock == 0 || hTotal == 0 || vTotal == 0) {
+        return 0.0;
+    }
+    double lines = static_cast<double>(vTotal);
+    if (doubleScan) {
+        lines *= 2.0;  // each line is sent twice
+    }
+    if (interlaced) {
+        lines /= 2.0;  // a field is half the frame's lines
+    }
+    return static_cast<double>(dotClock) / (static_cast<double>(hTotal) * lines);
+}
+
+WindowGeometry GeometryFromArguments(int argc, char** argv, int screenWidth, int screenHeight, int defaultWidth,
+                                     int defaultHeight)
+{
+    WindowGeometry geometry{defaultWidth, defaultHeight, false, 0, 0};
+    const char* text = nullptr;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "-geometry") == 0) {
+            text = argv[++i];
+        }
+    }
+    if (text == nullptr) {
+        return geometry;
+    }
+    int x = 0;
+    int y = 0;
+    unsigned int width = 0;
+    unsigned int height = 0;
+    const int mask = XParseGeometry(text, &x, &y, &width, &height);
+    if ((mask & WidthValue) != 0 && width > 0) {
+        geometry.width = static_cast<int>(width);
+    }
+    if ((mask & HeightValue) != 0 && height > 0) {
+        geometry.height = static_cast<int>(height);
+    }
+    if ((mask & (XValue | YValue)) != 0) {
+        geometry.placed = true;
+        geometry.x = (mask & XNegative) != 0 ? screenWidth + x - geometry.width : x;
+        geometry.y = (mask & YNegative) != 0 ? screenHeight + y - geometry.height : y;
+    }
+    return geometry;
+}
+
+DisplayProbe ProbeDisplay(const std::string& name)
+{
+    DisplayProbe probe;
     if (name.empty()) {
-        return false;
+        return probe;
     }
     Display* display = XOpenDisplay(name.c_str());
     if (display == nullptr) {
-        return false;
+        return probe;
     }
+    probe.opened = true;
+    probe.refreshHz = FirstMonitorRefreshHz(display);
     XCloseDisplay(display);
-    return true;
+    return probe;
 }

@@ -1,5 +1,5 @@
 // Whether the X display the game would open can be opened, asked before GLUT tries (GLUT ends the
-// process with a message of its own when it cannot).
+// process with a message of its own when it cannot), and how often its screen refreshes.
 #pragma once
 
 #include <string>
@@ -8,6 +8,28 @@
 // (empty when neither is set).
 std::string DisplayName(int argc, char** argv);
 
-// Opens and closes a connection to the named display; false when it cannot be opened or the name
-// is empty.
-bool CanOpenDisplay(const std::string& name);
+// What one short connection to the named display tells before GLUT opens its own.
+struct DisplayProbe {
+    bool opened = false;     // false when it cannot be opened or the name is empty
+    double refreshHz = 0.0;  // the refresh rate of the screen's first lit monitor (RandR); 0 when unknown
+};
+
+// Opens the named display, reads its refresh rate and closes it again.
+DisplayProbe ProbeDisplay(const std::string& name);
+
+// The window's size and place from the last -geometry WxH+X+Y on the command line (GLUT takes the
+// last one too), for a screen of the given size: a part left out keeps the default size, or
+// leaves the place to the window manager; a negative offset counts from the right or bottom edge.
+struct WindowGeometry {
+    int width = 0;
+    int height = 0;
+    bool placed = false;  // a place was given
+    int x = 0;
+    int y = 0;
+};
+WindowGeometry GeometryFromArguments(int argc, char** argv, int screenWidth, int screenHeight, int defaultWidth,
+                                     int defaultHeight);
+
+// A mode's refresh rate from its timings, in Hz; 0 for timings that give none.
+double ModeRefreshHz(unsigned long dotClock, unsigned int hTotal, unsigned int vTotal, bool interlaced,
+                     bool doubleScan);

@@ -65,6 +65,8 @@ void HandleEvent(const SDL_Event& event, GamepadPoll& poll)
                 poll.southPresses += 1;
             } else if (event.cbutton.button == SDL_CONTROLLER_BUTTON_START) {
                 poll.startPresses += 1;
+            } else if (event.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) {
+                poll.backPresses += 1;
             }
         }
         break;

@@ -10,6 +10,7 @@ struct GamepadPoll {
     float y = 0.0f;          // -1 (down) .. 1 (up)
     int southPresses = 0;    // presses of the south face button
     int startPresses = 0;    // presses of Start
+    int backPresses = 0;     // presses of Back (Select, Share, View, the minus button)
 };
 
 // Loads SDL and starts its game-controller subsystem alone (sound starts its own). If SDL's

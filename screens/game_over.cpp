@@ -79,6 +79,14 @@ void FormatLines(double e)
     }
 }
 
+// The gamepad's Back quits the game from here, as Esc does.
+void GameOverCommand(ScreenCommand command)
+{
+    if (command == ScreenCommand::Back) {
+        QuitFromScreen();
+    }
+}
+
 void GameOverDisplay()
 {
     glClear(GL_COLOR_BUFFER_BIT);
@@ -99,8 +107,8 @@ void GameOverDisplay()
 
 }  // namespace
 
-const Screen GameOverScreen = {GameOverEnter, DoNothing,     GameOverDisplay, GameOverIdle, GameOverMouse,
-                               DoNothing,     GameOverPress, DoNothing,       DoNothing};
+const Screen GameOverScreen = {GameOverEnter, DoNothing,     GameOverDisplay, GameOverIdle,    GameOverMouse,
+                               DoNothing,     GameOverPress, DoNothing,       GameOverCommand, ScreenPace::Display};
 
 GameOverText GameOverTextLayout(double e, std::int32_t height)
 {

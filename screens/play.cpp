@@ -57,8 +57,18 @@ void StartStretch()
 }
 
 // Entering again after a hide goes on with the same World, timed afresh, paused if it was paused.
+// The pointer over the play view is the aim, so it is drawn as a crosshair; elsewhere the
+// desktop's own. Only with a window (the screen is left again after the window has closed).
+void SetAimPointer(bool aiming)
+{
+    if (glutGet(GLUT_INIT_STATE) != 0 && glutGetWindow() != 0) {
+        glutSetCursor(aiming ? GLUT_CURSOR_CROSSHAIR : GLUT_CURSOR_INHERIT);
+    }
+}
+
 void PlayEnter()
 {
+    SetAimPointer(true);
     frameCount = 0;
     runBeforePauses = 0.0;
     StartStretch();
@@ -69,6 +79,7 @@ void PlayEnter()
 
 void PlayLeave()
 {
+    SetAimPointer(false);
     // Only running time counts, each stretch up to its last idle tick, not to the pause or the leave.
     const double total = runBeforePauses + (paused ? 0.0 : StretchSeconds());
     if (total > 0.0) {
@@ -165,13 +176,19 @@ void PlayCommand(ScreenCommand command)
     case ScreenCommand::TogglePause:
         TogglePlayPause();
         break;
+    case ScreenCommand::Back:
+        // A game is never quit by one press: Back pauses it, and the paused game stays paused.
+        if (!paused) {
+            TogglePlayPause();
+        }
+        break;
     }
 }
 
 }  // namespace
 
 const Screen PlayScreen = {PlayEnter, PlayLeave, PlayDisplay, PlayIdle, PlayMouse,
-                           PlayMotion, PlayPress, PlayPoint, PlayCommand};
+                           PlayMotion, PlayPress, PlayPoint, PlayCommand, ScreenPace::FrameCap};
 
 void TogglePlayPause()
 {

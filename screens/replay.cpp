@@ -160,13 +160,17 @@ void ReplayCommand(ScreenCommand command)
     case ScreenCommand::TogglePause:
         ToggleReplayPause();
         break;
+    case ScreenCommand::Back:
+        SetScreen(&TitleScreen);  // the gamepad's Back leaves the replay as Esc does
+        break;
     }
 }
 
 }  // namespace
 
-const Screen ReplayScreen = {ReplayEnter, DoNothing,   ReplayDisplay, ReplayIdle,   ReplayMouse,
-                             DoNothing,   ReplayPress, DoNothing,     ReplayCommand};
+// Paced as play is: the recorded game runs by the real clock, whatever the frame rate.
+const Screen ReplayScreen = {ReplayEnter, DoNothing, ReplayDisplay, ReplayIdle,    ReplayMouse,
+                             DoNothing,   ReplayPress, DoNothing,   ReplayCommand, ScreenPace::FrameCap};
 
 bool LoadReplay(const std::string& path, std::string* error)
 {

@@ -7,7 +7,7 @@
 #include "screens/screen.h"
 
 // ReplayEnter, DoNothing, ReplayDisplay, ReplayIdle, ReplayMouse, DoNothing, ReplayPress, DoNothing,
-// ReplayCommand.
+// ReplayCommand; paced as play.
 extern const Screen ReplayScreen;
 
 // Reads and checks the recording (a cut-short one plays as far as it goes). False with one line

@@ -7,7 +7,7 @@ namespace {
 const Screen* currentScreen = nullptr;  // none until start-up enters the title screen
 const Screen* hiddenScreen = nullptr;   // the screen to restore when the window shows again
 bool noFrames = false;  // the current screen asks for no frames (play paused); false after every switch
-ScreenHooks hooks{nullptr, nullptr};
+ScreenHooks hooks{nullptr, nullptr, nullptr};
 
 }  // namespace
 
@@ -91,6 +91,14 @@ void CommandScreen(ScreenCommand command)
 {
     if (currentScreen != nullptr) {
         currentScreen->command(command);
+    }
+}
+
+void QuitFromScreen()
+{
+    SetScreen(nullptr);
+    if (hooks.quit != nullptr) {
+        hooks.quit();
     }
 }
 

@@ -8,6 +8,16 @@
 // What the shell asks of a screen beyond pointing and pressing.
 enum class ScreenCommand {
     TogglePause,  // Space, Pause and the gamepad's Start: the play screen pauses or resumes
+    // The gamepad's Back: leave where this screen leads back from. The title and the game-over
+    // screen quit the game (as Esc); the play screen pauses; a screen shown from another (a
+    // replay) goes back to it.
+    Back,
+};
+
+// How often a screen's frames may come.
+enum class ScreenPace {
+    Display,   // never faster than the display refreshes (the title, the game over)
+    FrameCap,  // as often as --max-fps lets (play)
 };
 
 // One screen: every slot filled (DoNothing where a screen has nothing to do).
@@ -23,14 +33,16 @@ struct Screen {
     // 1 at the top (the gamepad's stick and d-pad).
     void (*point)(float x, float y);
     void (*command)(ScreenCommand command);
+    ScreenPace pace;
 };
 
 // How the shell follows the machine: install is called with the screen that has just become current
 // (nullptr for none), before its enter; framesWanted when the current screen stops or resumes
-// asking for frames. Either may be nullptr.
+// asking for frames; quit when a screen ends the game (it is left first). Any may be nullptr.
 struct ScreenHooks {
     void (*install)(const Screen* screen);
     void (*framesWanted)(bool wanted);
+    void (*quit)();
 };
 
 // Installs the shell's hooks; the last call wins.
@@ -64,6 +76,10 @@ bool ScreenWantsNoFrames();
 void PressScreen();
 void PointScreen(float x, float y);
 void CommandScreen(ScreenCommand command);
+
+// A screen's way out of the game (the title's Back): the current screen is left, so that the line
+// it prints on leaving is printed once, then the shell's quit hook ends the process.
+void QuitFromScreen();
 
 // The display callback while no screen is current: draws, clears and swaps nothing.
 void DisplayNothing();

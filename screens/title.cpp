@@ -191,6 +191,14 @@ void TitlePress()
     SetScreen(&PlayScreen);  // its enter action starts the play timing
 }
 
+// The gamepad's Back quits the game from here, as Esc does.
+void TitleCommand(ScreenCommand command)
+{
+    if (command == ScreenCommand::Back) {
+        QuitFromScreen();
+    }
+}
+
 void TitleMouse(int, int state, int, int)
 {
     if (state == GLUT_DOWN) {  // any button
@@ -200,8 +208,8 @@ void TitleMouse(int, int state, int, int)
 
 }  // namespace
 
-const Screen TitleScreen = {TitleEnter, DoNothing,  TitleDisplay, TitleIdle, TitleMouse,
-                            DoNothing,  TitlePress, DoNothing,    DoNothing};
+const Screen TitleScreen = {TitleEnter, DoNothing,  TitleDisplay, TitleIdle,    TitleMouse,
+                            DoNothing,  TitlePress, DoNothing,    TitleCommand, ScreenPace::Display};
 
 CrawlFrame TitleCrawlLayout(double elapsed, int first, std::int32_t height)
 {

@@ -7,12 +7,12 @@ what=${1:-test}
 
 packages="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           freeglut3-dev libglu1-mesa-dev libgl1-mesa-dev libgl1-mesa-dri libxxf86vm-dev libxi-dev
-          libx11-dev libsdl2-dev"
+          libx11-dev libxrandr-dev libpng-dev libsdl2-dev"
 case "$what" in
     build|run) ;;
     # The validators of the installed files and the package, and dpkg-shlibdeps for cpack.
     test) packages="$packages xvfb xdotool twm x11-utils x11-apps netpbm
-                    desktop-file-utils appstream groff-base man-db lintian dpkg-dev" ;;
+                    desktop-file-utils appstream groff-base man-db lintian dpkg-dev strace openbox" ;;
     shots) packages="$packages xvfb xdotool twm x11-utils x11-apps netpbm" ;;
     # The benchmarks: the render benchmark's X server, the instruction counts' callgrind.
     bench) packages="$packages xvfb valgrind" ;;

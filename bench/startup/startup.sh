@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The game's start-up time under each kind of sound set-up, under an Xvfb of its own: for each game
-# binary given, the milliseconds to GLUT's main loop (window and InitializeGame included) counted
-# from the probe's constructor ("ctor") and from the process's start ("exec", which adds what the
-# loader does first), and the milliseconds of a whole `GAME --version` run; the median and the least
-# of RUNS runs each. With several binaries every run goes through them in turn, so that they share
+# binary given, the milliseconds to its first frame swapped (window, InitializeGame and the first
+# frame included) counted from the probe's constructor ("ctor") and from the process's start
+# ("exec", which adds what the loader does first), the same to GLUT's main loop, and the
+# milliseconds of a whole `GAME --version` run; the median and the least of RUNS runs each.
+# A game given as GAME@LIBRARY has that library preloaded beside the probe (tests/e2e/no_sdl.cpp's
+# vektrel_no_sdl.so: the start of a system without SDL). With several binaries every run goes through them in turn, so that they share
 # the machine's load alike. Usage: startup.sh GAME PROBE_LIBRARY [RUNS [GAME...]]
 set -u
 games=("$1")
@@ -13,7 +15,8 @@ runs=${3:-21}
 # Without the probe the game would enter its main loop and never end.
 [ -f "$probe" ] || { echo "startup.sh: no probe library at '$probe'" >&2; exit 2; }
 for game in "${games[@]}"; do
-    [ -x "$game" ] || { echo "startup.sh: no game binary at '$game'" >&2; exit 2; }
+    [ -x "${game%%@*}" ] || { echo "startup.sh: no game binary at '${game%%@*}'" >&2; exit 2; }
+    [ "$game" = "${game#*@}" ] || [ -f "${game#*@}" ] || { echo "startup.sh: no library at '${game#*@}'" >&2; exit 2; }
 done
 tmp=$(mktemp -d)
 fdfile=$tmp/display
@@ -23,6 +26,13 @@ cleanup() { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; rm -rf "
 trap cleanup EXIT
 for _ in $(seq 1 100); do [ -s "$fdfile" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n 1 "$fdfile")" LP_NUM_THREADS=2
+# GAME@LIBRARY: the binary, and what is preloaded into it.
+binaries=()
+preloads=()
+for game in "${games[@]}"; do
+    binaries+=("${game%%@*}")
+    if [ "$game" != "${game#*@}" ]; then preloads+=("$probe:${game#*@}"); else preloads+=("$probe"); fi
+done
 
 # us_between START END: the microseconds between two readings of EPOCHREALTIME.
 us_between() {
@@ -48,27 +58,30 @@ paired() {
 measure() {
     local label=$1 i g out
     shift
-    for g in "${!games[@]}"; do : >"$tmp/ctor.$g"; : >"$tmp/exec.$g"; done
+    for g in "${!games[@]}"; do : >"$tmp/ctor.$g"; : >"$tmp/exec.$g"; : >"$tmp/loop.$g"; done
     for i in $(seq 1 "$runs"); do
         for g in "${!games[@]}"; do
             rm -f "$tmp/sound.raw"
-            out=$(env "$@" LD_PRELOAD="$probe" VEKTREL_STARTUP_T0="$EPOCHREALTIME" "${games[$g]}" --window 2>&1)
+            out=$(env "$@" LD_PRELOAD="${preloads[$g]}" VEKTREL_STARTUP_T0="$EPOCHREALTIME" "${binaries[$g]}" --window 2>&1)
             printf '%s\n' "$out" | awk '/^startup-ms / {print $2}' >>"$tmp/ctor.$g"
             printf '%s\n' "$out" | awk '/^startup-exec-ms / {print $2}' >>"$tmp/exec.$g"
+            printf '%s\n' "$out" | awk '/^loop-exec-ms / {print $2}' >>"$tmp/loop.$g"
         done
     done
     echo "$label"
     for g in "${!games[@]}"; do
         echo " ${games[$g]}"
-        summary "ctor to loop" "$tmp/ctor.$g"
-        summary "exec to loop" "$tmp/exec.$g"
+        summary "exec to loop" "$tmp/loop.$g"
+        summary "ctor to swap" "$tmp/ctor.$g"
+        summary "exec to swap" "$tmp/exec.$g"
         if [ "$g" -gt 0 ]; then
-            paired "ctor to loop" "$tmp/ctor.$g" "$tmp/ctor.0"
-            paired "exec to loop" "$tmp/exec.$g" "$tmp/exec.0"
+            paired "ctor to swap" "$tmp/ctor.$g" "$tmp/ctor.0"
+            paired "exec to swap" "$tmp/exec.$g" "$tmp/exec.0"
         fi
         # one run's standard error, so the one 'sound off' line (or its absence) shows; a game that
-        # starts its sound beside the main loop prints that line too late for the probe to see
-        env "$@" LD_PRELOAD="$probe" "${games[$g]}" --window 2>&1 | grep -v '^startup-' | sed 's/^/    stderr: /'
+        # starts its sound beside the main loop or after its first frame prints that line too late for
+        # the probe to see
+        env "$@" LD_PRELOAD="${preloads[$g]}" "${binaries[$g]}" --window 2>&1 | grep -v -E '^(startup|loop)-' | sed 's/^/    stderr: /'
     done
 }
 
@@ -79,7 +92,7 @@ measure_version() {
     for i in $(seq 1 "$runs"); do
         for g in "${!games[@]}"; do
             start=$EPOCHREALTIME
-            "${games[$g]}" --version >/dev/null
+            "${binaries[$g]}" --version >/dev/null
             end=$EPOCHREALTIME
             us_between "$start" "$end" | awk '{ printf "%.3f\n", $1 / 1000 }' >>"$tmp/version.$g"
         done

@@ -1,9 +1,12 @@
 // Start-up probe, preloaded into the game by startup.sh: when the game reaches GLUT's main loop
-// (the window made, InitializeGame done) it prints "startup-ms N", the milliseconds since this
-// library's constructor ran, and ends the process without entering the loop. With VEKTREL_STARTUP_T0
-// set to the wall-clock time the process was started (bash's EPOCHREALTIME), it also prints
-// "startup-exec-ms N", the milliseconds since then: that one counts what the loader does before any
+// (the window made, InitializeGame done) it prints "loop-ms N", the milliseconds since this
+// library's constructor ran; when the game's first frame is swapped it prints "startup-ms N" the
+// same way and ends the process at once. With VEKTREL_STARTUP_T0 set to the wall-clock time the
+// process was started (bash's EPOCHREALTIME), it also prints "loop-exec-ms N" and
+// "startup-exec-ms N", the milliseconds since then: those count what the loader does before any
 // constructor runs (mapping and relocating every library the game links).
+#include <GL/glx.h>
+#include <dlfcn.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -26,13 +29,12 @@ __attribute__((constructor)) void Loaded()
     loadedMs = NowMs(CLOCK_MONOTONIC);
 }
 
-}  // namespace
-
-extern "C" void glutMainLoop()
+// Prints "NAME-ms" since the constructor and, with the start time given, "NAME-exec-ms" since exec.
+void PrintSince(const char* name)
 {
     const double now = NowMs(CLOCK_MONOTONIC);
     const double wall = NowMs(CLOCK_REALTIME);
-    std::fprintf(stderr, "startup-ms %.2f\n", now - loadedMs);
+    std::fprintf(stderr, "%s-ms %.2f\n", name, now - loadedMs);
     // EPOCHREALTIME is seconds with six decimals after a point, or after a comma in some locales
     // (which strtod in the C locale stops at).
     if (const char* start = std::getenv("VEKTREL_STARTUP_T0")) {
@@ -41,8 +43,27 @@ extern "C" void glutMainLoop()
         if (*end == ',') {
             startMs += std::strtod(end + 1, nullptr) / 1000.0;
         }
-        std::fprintf(stderr, "startup-exec-ms %.2f\n", wall - startMs);
+        std::fprintf(stderr, "%s-exec-ms %.2f\n", name, wall - startMs);
     }
     std::fflush(stderr);
+}
+
+}  // namespace
+
+extern "C" void glutMainLoop()
+{
+    PrintSince("loop");
+    using MainLoop = void (*)();
+    static const auto real = reinterpret_cast<MainLoop>(dlsym(RTLD_NEXT, "glutMainLoop"));
+    real();
+}
+
+extern "C" void glXSwapBuffers(Display* display, GLXDrawable drawable)
+{
+    using SwapBuffers = void (*)(Display*, GLXDrawable);
+    static const auto real = reinterpret_cast<SwapBuffers>(dlsym(RTLD_NEXT, "glXSwapBuffers"));
+    real(display, drawable);
+    XSync(display, False);  // the frame has reached the server
+    PrintSince("startup");
     _exit(0);
 }

@@ -61,10 +61,13 @@ e2e_init() {
         command -v "$tool" >/dev/null 2>&1 || { echo "e2e: '$tool' is missing (tools/install-deps.sh test)" >&2; exit 1; }
     done
     e2e_tmp=$(mktemp -d "${TMPDIR:-/tmp}/vektrel-e2e.XXXXXX")
-    # The game keeps files (a player's game is recorded): a home of the test's own.
-    export HOME=$e2e_tmp/home
-    export XDG_DATA_HOME=$HOME/data XDG_CONFIG_HOME=$HOME/config XDG_STATE_HOME=$HOME/state XDG_CACHE_HOME=$HOME/cache
-    mkdir -m 0700 "$HOME"
+    # Everything the test starts gets a home of the test's own: the real one is never read or written.
+    mkdir -p "$e2e_tmp/home/.config" "$e2e_tmp/home/.cache" "$e2e_tmp/home/.local/share" \
+        "$e2e_tmp/home/.local/state" "$e2e_tmp/run"
+    chmod 700 "$e2e_tmp/run"
+    export HOME=$e2e_tmp/home XDG_CONFIG_HOME=$e2e_tmp/home/.config XDG_CACHE_HOME=$e2e_tmp/home/.cache \
+        XDG_DATA_HOME=$e2e_tmp/home/.local/share XDG_STATE_HOME=$e2e_tmp/home/.local/state \
+        XDG_RUNTIME_DIR=$e2e_tmp/run
     E2E_OUT=$e2e_tmp/stdout
     E2E_ERR=$e2e_tmp/stderr
     trap e2e_cleanup EXIT

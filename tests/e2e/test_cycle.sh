@@ -7,7 +7,9 @@ source "$(dirname "$0")/lib.sh"
 warp=5
 e2e_init "$1" "$2"
 e2e_start_x 800x600
-e2e_start_game "$warp"
+# Sped-up time wants frames as fast as they come (at the display's 60 a second, a step would be a
+# twelfth of a second of game time).
+E2E_GAME_ARGS="--max-fps 0" e2e_start_game "$warp"
 e2e_wait_full_screen 10
 
 # score_fits_level LEVEL SCORE: with no shot fired the score is what the rows passed give; level n

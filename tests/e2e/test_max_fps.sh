@@ -1,28 +1,37 @@
-# --max-fps N caps the frame rate: with 30 the play screen's frame-rate line reads about 30 or less;
-# with no cap (no option, or 0) the game draws well above that. The bounds are loose: they tell a
-# cap from none, not how fast this machine is. Usage: test_max_fps.sh GAME TIMEWARP_LIBRARY
+# How fast the game draws. By default at the display's rate (Xvfb has no vertical sync and tells no
+# refresh rate, so the game's own deadlines hold it to 60); --max-fps 30 caps play at about 30;
+# --max-fps 0 draws play as fast as it can; the title never draws faster than the display, whatever
+# the option. A frame's wait never holds input back: Esc ends the game at once at --max-fps 1. The
+# bounds are loose: they tell a cap from none, not how fast this machine is.
+# Usage: test_max_fps.sh GAME TIMEWARP_LIBRARY SWAP_COUNTER_LIBRARY
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1" "$2"
+swap_counter=${3:?the swap counter library}
+[ -f "$swap_counter" ] || e2e_fail "no swap counter library at '$swap_counter'"
 e2e_start_x 640x480
 
-# play_rate OPTION...: starts the game with the options, plays two seconds, quits with Esc and
-# leaves the frame rate it printed in RATE.
-play_rate() {
-    env LP_NUM_THREADS=2 "$E2E_GAME" "$@" >"$E2E_OUT" 2>"$E2E_ERR" &
+# start OPTION...: the game with the options, its swaps counted into $e2e_tmp/swaps.
+start() {
+    rm -f "$e2e_tmp/swaps"
+    env LD_PRELOAD="$swap_counter" VEKTREL_SWAP_LOG="$e2e_tmp/swaps" "$E2E_GAME" "$@" >"$E2E_OUT" 2>"$E2E_ERR" &
     e2e_game_pid=$!
     e2e_game_status=""
     e2e_find_window
     e2e_wait_full_screen 10
-    e2e_click 50 50
-    e2e_wait_hud 10
-    sleep 2
-    e2e_key Escape
+}
+
+# quit WHAT: Esc, within half a second of the key, and a clean exit; the next game's window must
+# not be mistaken for this one's, still being taken down.
+quit() {
+    local what=$1 before after deadline
+    e2e_focus
+    before=$(e2e_now_ms)
+    xdotool key Escape || e2e_fail "xdotool key Escape failed"
     e2e_wait_exit 10
-    e2e_expect_clean_exit "${*:-no option}"
-    e2e_expect_lines "$E2E_FPS_LINE" 1 "${*:-no option}"
-    RATE=$(awk '{print $1}' "$E2E_OUT")
-    # The next game's window must not be mistaken for this one's, still being taken down.
-    local deadline
+    after=$(e2e_now_ms)
+    QUIT_MS=$((after - before))
+    [ "$QUIT_MS" -le 500 ] || e2e_fail "$what: Esc took $QUIT_MS ms to end the game"
+    e2e_expect_clean_exit "$what"
     deadline=$(e2e_deadline 10)
     while [ -n "$(xdotool search --name "^${E2E_WINDOW_NAME}\$" 2>/dev/null)" ]; do
         e2e_past "$deadline" && e2e_fail "the window outlived the game"
@@ -30,18 +39,58 @@ play_rate() {
     done
 }
 
+# play_rate OPTION...: plays two seconds, quits and leaves the frame rate printed in RATE.
+play_rate() {
+    start "$@"
+    e2e_click 50 50
+    e2e_wait_hud 10
+    sleep 2
+    quit "${*:-no option}, in play"
+    e2e_expect_lines "$E2E_FPS_LINE" 1 "${*:-no option}"
+    RATE=$(awk '{print $1}' "$E2E_OUT")
+}
+
+# title_rate OPTION...: the title for three seconds; RATE is the frames swapped a second.
+title_rate() {
+    start "$@"
+    sleep 3
+    quit "${*:-no option}, on the title"
+    e2e_expect_lines "$E2E_FPS_LINE" 0 "${*:-no option}, on the title"
+    [ -s "$e2e_tmp/swaps" ] || e2e_fail "${*:-no option}: the swap counter wrote nothing"
+    RATE=$(awk '$4 > 0 { printf "%.1f", ($2 - 1) / $4 }' "$e2e_tmp/swaps")
+    [ -n "$RATE" ] || e2e_fail "${*:-no option}: no frames counted: $(cat "$e2e_tmp/swaps")"
+}
+
 # above LIMIT: whether RATE is above it.
 above() {
     awk -v rate="$RATE" -v limit="$1" 'BEGIN { exit !(rate > limit) }'
 }
 
-play_rate --max-fps 30
-above 33 && e2e_fail "--max-fps 30 drew $RATE frames per second"
-above 5 || e2e_fail "--max-fps 30 drew only $RATE frames per second"
-e2e_pass "--max-fps 30 draws $RATE frames per second"
+# option | where | lowest rate | highest rate
+while IFS='|' read -r option where lowest highest; do
+    # shellcheck disable=SC2086
+    if [ "$where" = play ]; then play_rate $option; else title_rate $option; fi
+    above "$lowest" || e2e_fail "${option:-no option}, $where: only $RATE frames per second"
+    above "$highest" && e2e_fail "${option:-no option}, $where: $RATE frames per second, over $highest"
+    e2e_pass "${option:-no option}, $where: $RATE frames per second"
+done <<'CASES'
+|play|40|66
+|title|40|66
+--max-fps 30|play|5|33
+--max-fps=0|play|90|100000
+--max-fps 0|title|40|66
+--max-fps 1000|title|40|66
+CASES
 
-for option in "" "--max-fps=0"; do
-    play_rate $option
-    above 45 || e2e_fail "${option:-no option}: $RATE frames per second, as if capped"
-    e2e_pass "${option:-no option}: uncapped, $RATE frames per second"
+# At one frame a second, a key still acts within the display frame it comes in, on the title and
+# in play (the title and the game-over screen draw at the display's rate or slower).
+for where in title play; do
+    start --max-fps 1
+    if [ "$where" = play ]; then
+        e2e_click 50 50
+        e2e_wait_hud 10
+    fi
+    sleep 1.5
+    quit "--max-fps 1, $where"
+    e2e_pass "--max-fps 1, $where: Esc ended the game in $QUIT_MS ms"
 done

@@ -8,9 +8,11 @@ source "$(dirname "$0")/lib.sh"
 e2e_init "$1" "$2"
 e2e_start_bare_x 800x600
 # 20 times faster: a level-1 game left to itself ends within some 75 s of game time, 4 s here.
-e2e_start_game 20
-# Full screen with no window manager: the window resized to the screen (it keeps its 1-pixel border).
-e2e_wait_geometry "$E2E_SCREEN_W" "$E2E_SCREEN_H" - - 10
+# Sped-up time wants frames as fast as they come (at the display's 60 a second, a step would be a
+# third of a second of game time).
+E2E_GAME_ARGS="--max-fps 0" e2e_start_game 20
+# Full screen with no window manager: the game moves and sizes the window over the screen itself.
+e2e_wait_full_screen 10
 sleep 0.3
 
 e2e_click 50 50

@@ -1,5 +1,6 @@
-// The frame cap of --max-fps: deadlines a period apart, no drift from frames that end late, no
-// burst of frames after a stall, and a real sleep when a cap is set.
+// Frame pacing: deadlines a period apart, no drift from frames that end late, no burst of frames
+// after a stall, a real wait when a cap is set; the plan made of --max-fps and the display's rate,
+// the check of vertical sync, and the frame rate each set-up gives on the title and in play.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "app/frame_pacing.h"
+#include "platform/monotonic_clock.h"
 
 namespace {
 
@@ -84,17 +86,184 @@ TEST(FramePacing, AStallIsNotMadeUpWithABurstOfFrames)
     }
 }
 
-TEST(FramePacing, ACapSleepsOnTheRealClock)
+TEST(FramePacing, ACapHoldsFramesBackOnTheRealClock)
 {
-    SetFrameCap(200);  // 5 ms frames
+    SetFramePacing(PlanPacing(200, 60.0));  // 5 ms play frames
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < 21; ++i) {
-        PaceFrame();
+        for (std::int64_t wait = FrameWait(MonotonicNanoseconds(), FrameKind::Play); wait > 0;
+             wait = FrameWait(MonotonicNanoseconds(), FrameKind::Play)) {
+            SleepNanoseconds(wait);
+        }
     }
     const auto took = std::chrono::steady_clock::now() - start;
-    SetFrameCap(0);
-    // The first call sets the first deadline; each of the other twenty waits for its own.
+    SetFramePacing(PlanPacing(0, 60.0));
+    // The first frame sets the first deadline; each of the other twenty waits for its own.
     EXPECT_GE(took, std::chrono::milliseconds(95));
+}
+
+// ---- what start-up makes of --max-fps and the display ---------------------------------------------
+
+constexpr std::int64_t kSecond = 1000000000;
+
+TEST(PacingPlan, FromTheOptionAndTheDisplaysRate)
+{
+    struct Case {
+        const char* what;
+        int maxFps;
+        double refreshHz;
+        bool verticalSync;
+        std::int64_t playPeriod;
+        std::int64_t displayPeriod;
+        bool playUncapped;
+    };
+    const Case cases[] = {
+        {"no option, a 60 Hz display", kMaxFpsDisplayRate, 60.0, true, 0, 16666667, false},
+        {"no option, a 144 Hz display", kMaxFpsDisplayRate, 144.0, true, 0, 6944444, false},
+        {"no option, a display that tells no rate", kMaxFpsDisplayRate, 0.0, true, 0, 16666667, false},
+        {"pacing off", 0, 75.0, false, 0, 13333333, true},
+        {"a cap under the display's rate", 30, 75.0, true, 33333333, 13333333, false},
+        {"a cap over it", 500, 60.0, true, 2000000, 16666667, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PacingPlan plan = PlanPacing(c.maxFps, c.refreshHz);
+        EXPECT_EQ(plan.verticalSync, c.verticalSync);
+        EXPECT_EQ(plan.playPeriod, c.playPeriod);
+        EXPECT_EQ(plan.displayPeriod, c.displayPeriod);
+        EXPECT_EQ(plan.playUncapped, c.playUncapped);
+    }
+}
+
+TEST(PacingPlan, RasterizerThreadsFollowThePacedRate)
+{
+    struct Case {
+        const char* what;
+        int maxFps;
+        double refreshHz;
+        int cores;
+        int threads;
+    };
+    const Case cases[] = {
+        {"60 Hz on 16 cores", kMaxFpsDisplayRate, 60.0, 16, 2},
+        {"an unknown rate (60) on 16 cores", kMaxFpsDisplayRate, 0.0, 16, 2},
+        {"144 Hz", kMaxFpsDisplayRate, 144.0, 16, 5},
+        {"--max-fps 30", 30, 60.0, 16, 1},
+        {"--max-fps 1", 1, 60.0, 16, 1},
+        {"--max-fps 1000 on 4 cores", 1000, 60.0, 4, 4},
+        {"a machine that tells no cores", kMaxFpsDisplayRate, 60.0, 0, 1},
+        {"pacing off: Mesa's own choice", 0, 60.0, 16, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(RasterizerThreadsFor(PlanPacing(c.maxFps, c.refreshHz), c.cores), c.threads);
+    }
+}
+
+TEST(VerticalSyncCheck, TellsSwapsThatWaitFromSwapsThatDoNot)
+{
+    constexpr std::int64_t kRefresh = 16666667;
+    constexpr std::int64_t kMs = 1000000;
+    struct Case {
+        const char* what;
+        std::vector<std::int64_t> intervals;
+        bool synced;
+    };
+    const Case cases[] = {
+        {"every swap a refresh apart", std::vector<std::int64_t>(11, kRefresh), true},
+        {"swaps that return at once (Xvfb)", std::vector<std::int64_t>(11, kMs), false},
+        {"a frame too slow for one refresh takes two", {kRefresh, 2 * kRefresh, kRefresh, 2 * kRefresh, kRefresh}, true},
+        {"one late frame among fast ones", {kMs, kMs, 40 * kMs, kMs, kMs}, false},
+        {"a few fast swaps among synced ones", {kRefresh, kMs, kRefresh, kRefresh, kMs, kRefresh, kRefresh}, true},
+        {"three quarters of a refresh", std::vector<std::int64_t>(5, kRefresh * 3 / 4 + 1), true},
+        {"just under that", std::vector<std::int64_t>(5, kRefresh * 3 / 4 - 1000), false},
+        {"no intervals", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(IntervalsShowVerticalSync(c.intervals.data(), static_cast<int>(c.intervals.size()), kRefresh), c.synced);
+    }
+}
+
+// ---- frames on a simulated clock --------------------------------------------------------------------
+
+// Draws frames of one kind for a simulated second: each frame takes `work` nanoseconds and its swap
+// returns after `swap` (a driver's vertical sync holds it to the next refresh when synced is set).
+// Returns how many frames were drawn.
+int FramesInASecond(FrameKind kind, std::int64_t work, bool synced, std::int64_t refresh, std::int64_t start)
+{
+    std::int64_t now = start;
+    int frames = 0;
+    while (now < start + kSecond) {
+        const std::int64_t wait = FrameWait(now, kind);
+        if (wait > 0) {
+            now += wait;  // the shell's timer
+            continue;
+        }
+        now += work;
+        if (synced) {
+            now = (now / refresh + 1) * refresh;  // the swap returns at the next refresh
+        }
+        FrameShown(now);
+        frames += 1;
+    }
+    return frames;
+}
+
+TEST(FramePacing, FramesPerSecondForEachSetUp)
+{
+    constexpr std::int64_t k60 = 16666667;
+    struct Case {
+        const char* what;
+        int maxFps;
+        bool syncTaken;  // a swap-control extension took the request
+        bool synced;     // the swaps really wait for the display
+        FrameKind kind;
+        int lowest;
+        int highest;
+    };
+    // 1 ms of work a frame: unpaced, 1000 frames a second.
+    const Case cases[] = {
+        {"default, no extension: play at the display's rate", kMaxFpsDisplayRate, false, false, FrameKind::Play, 59, 61},
+        {"default, no extension: the title too", kMaxFpsDisplayRate, false, false, FrameKind::Menu, 59, 61},
+        {"default, vsync taken and working", kMaxFpsDisplayRate, true, true, FrameKind::Play, 59, 61},
+        {"default, vsync taken but swaps do not wait (Xvfb)", kMaxFpsDisplayRate, true, false, FrameKind::Play, 59, 76},
+        {"--max-fps 30 in play", 30, false, false, FrameKind::Play, 29, 31},
+        {"--max-fps 30 on the title", 30, false, false, FrameKind::Menu, 29, 31},
+        {"--max-fps 200 in play", 200, false, false, FrameKind::Play, 199, 201},
+        {"--max-fps 200: the title is held to the display", 200, false, false, FrameKind::Menu, 59, 61},
+        {"--max-fps 0 in play: as fast as it can", 0, false, false, FrameKind::Play, 999, 1001},
+        {"--max-fps 0: the title is still held to the display", 0, false, false, FrameKind::Menu, 59, 61},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetFramePacing(PlanPacing(c.maxFps, 60.0));
+        SetVerticalSyncAsked(c.syncTaken);
+        const int frames = FramesInASecond(c.kind, 1000000, c.synced, k60, 5 * kSecond);
+        EXPECT_GE(frames, c.lowest);
+        EXPECT_LE(frames, c.highest);
+    }
+    SetFramePacing(PlanPacing(0, 60.0));
+}
+
+TEST(FramePacing, TheCheckOfVerticalSyncEndsAfterTheFirstFrames)
+{
+    constexpr std::int64_t k60 = 16666667;
+    for (const bool synced : {true, false}) {
+        SCOPED_TRACE(synced ? "swaps that wait" : "swaps that return at once");
+        SetFramePacing(PlanPacing(kMaxFpsDisplayRate, 60.0));
+        SetVerticalSyncAsked(true);
+        std::int64_t now = kSecond;
+        for (int i = 0; i < 30; ++i) {
+            now += synced ? k60 : 1000000;
+            FrameShown(now);
+        }
+        EXPECT_EQ(VerticalSyncWorks(), synced);
+        // Synced, the driver paces and the game waits for nothing; not, the game's deadlines do.
+        EXPECT_EQ(FrameWait(now, FrameKind::Play), 0);
+        EXPECT_EQ(FrameWait(now + 1000000, FrameKind::Play) > 0, !synced);
+    }
+    SetFramePacing(PlanPacing(0, 60.0));
 }
 
 }  // namespace

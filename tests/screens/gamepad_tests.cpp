@@ -3,10 +3,15 @@
 // and go while the game runs.
 #include <GL/freeglut.h>
 #include <SDL.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -307,6 +312,62 @@ TEST_F(GamepadTest, StartPausesAndResumesEvenWithNoIdleCallback)
     Press(SDL_CONTROLLER_BUTTON_START);
     EXPECT_FALSE(PlayPaused());
     EXPECT_EQ(CurrentScreen(), &TitleScreen);
+}
+
+// Back is the pad's way out: it quits from the title and the game-over screen as Esc does, the
+// screen left first so that its lines are printed once, and only pauses a game in play.
+struct BackCase {
+    const char* what;
+    bool gameOver;       // on the game-over screen (else the title)
+    int gameOverLines;   // "Game over!" lines printed until the process ends
+};
+
+// How many times a text holds a piece of text.
+int Occurrences(const std::string& text, const std::string& piece)
+{
+    int count = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) {
+        count += 1;
+    }
+    return count;
+}
+
+class GamepadBackTest : public GamepadTest, public testing::WithParamInterface<BackCase> {};
+
+TEST_P(GamepadBackTest, QuitsAsEscDoes)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const BackCase c = GetParam();
+    EXPECT_EXIT(
+        {
+            dup2(STDERR_FILENO, STDOUT_FILENO);  // the lines printed are matched with standard error
+            world.demo = 0;
+            StartGame(1);
+            SetScreen(c.gameOver ? &GameOverScreen : &TitleScreen);
+            Press(SDL_CONTROLLER_BUTTON_BACK);
+            std::fflush(stdout);
+            std::_Exit(3);  // not reached when Back quits
+        },
+        testing::ExitedWithCode(0), testing::Truly([c](const std::string& printed) {
+            return Occurrences(printed, "Game over! Level: 1  Score: 0\n") == c.gameOverLines &&
+                   Occurrences(printed, "frames per second") == 0;
+        }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, GamepadBackTest,
+                         testing::Values(BackCase{"Title", false, 0}, BackCase{"GameOver", true, 1}),
+                         [](const testing::TestParamInfo<BackCase>& info) { return std::string(info.param.what); });
+
+TEST_F(GamepadTest, BackInPlayPausesAndAPausedGameStaysPaused)
+{
+    StartPlaying();
+    Press(SDL_CONTROLLER_BUTTON_BACK);
+    EXPECT_TRUE(PlayPaused());
+    Press(SDL_CONTROLLER_BUTTON_BACK);
+    EXPECT_TRUE(PlayPaused());
+    EXPECT_EQ(CurrentScreen(), &PlayScreen);
+    Press(SDL_CONTROLLER_BUTTON_START);  // Start resumes as ever
+    EXPECT_FALSE(PlayPaused());
 }
 
 // After P with the window still up (this X server has no window manager), a button on the pad brings

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "screens/game_over.h"
 #include "screens/play.h"
 #include "screens/test_clock.h"
+#include "screens/title.h"
 #include "world/step.h"
 #include "world/view.h"
 #include "world/world.h"
@@ -212,6 +214,33 @@ TEST_F(PlayTest, MotionNeverFires)
     PlayScreen.motion(100, 100);
     PlayScreen.motion(500, 400);
     EXPECT_FLOAT_EQ(world.beamTimer, 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The pointer over the play view is the aim: a crosshair while a game is played, the desktop's
+// own pointer on the other screens and after the window hid the game.
+TEST_F(PlayTest, ThePointerIsACrosshairOverThePlayViewOnly)
+{
+    struct Step {
+        const char* what;
+        const Screen* screen;
+        int cursor;
+    };
+    const Step steps[] = {
+        {"the title", &TitleScreen, GLUT_CURSOR_INHERIT},
+        {"play", &PlayScreen, GLUT_CURSOR_CROSSHAIR},
+        {"the game over", &GameOverScreen, GLUT_CURSOR_INHERIT},
+        {"play again", &PlayScreen, GLUT_CURSOR_CROSSHAIR},
+        {"no screen (the window hidden)", nullptr, GLUT_CURSOR_INHERIT},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        PrintedBy([&step] { SetScreen(step.screen); });
+        EXPECT_EQ(glutGet(GLUT_WINDOW_CURSOR), step.cursor);
+    }
 }
 
 }  // namespace

@@ -163,9 +163,11 @@ TEST_F(ReplayTest, KeepsToTheRecordedPaceAndStandsStillWhilePaused)
     EXPECT_NE(StateLineDigest(100, false), atOneSecond) << "and the game goes on after";
 }
 
+enum class Way { Escape, Click, PadBack };
+
 struct Leaving {
     const char* name;
-    bool byEscape;  // else by a click
+    Way way;
 };
 
 class ReplayLeaveTest : public ReplayTest, public testing::WithParamInterface<Leaving> {};
@@ -179,10 +181,16 @@ TEST_P(ReplayLeaveTest, LeavesForTheTitleAndKeepsNothing)
     for (int i = 0; i < 50; ++i) {
         Tick(16);
     }
-    if (GetParam().byEscape) {
+    switch (GetParam().way) {
+    case Way::Escape:
         EXPECT_TRUE(LeaveReplay());
-    } else {
+        break;
+    case Way::Click:
         CurrentScreen()->mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 10, 10);
+        break;
+    case Way::PadBack:
+        CommandScreen(ScreenCommand::Back);
+        break;
     }
     EXPECT_EQ(CurrentScreen(), &TitleScreen);
     EXPECT_FALSE(RecordingOpen());
@@ -191,7 +199,8 @@ TEST_P(ReplayLeaveTest, LeavesForTheTitleAndKeepsNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Replay, ReplayLeaveTest,
-                         testing::Values(Leaving{"ByEscape", true}, Leaving{"ByAClick", false}),
+                         testing::Values(Leaving{"ByEscape", Way::Escape}, Leaving{"ByAClick", Way::Click},
+                                         Leaving{"ByThePadsBack", Way::PadBack}),
                          [](const testing::TestParamInfo<Leaving>& info) { return std::string(info.param.name); });
 
 TEST_F(ReplayTest, ACutShortRecordingPlaysAsFarAsItGoes)

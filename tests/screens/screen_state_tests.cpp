@@ -42,7 +42,8 @@ struct LoggingScreen {
 };
 
 template <char Name>
-const Screen LoggingScreen<Name>::screen = {Enter, Leave, Display, Idle, Mouse, Motion, Press, Point, Command};
+const Screen LoggingScreen<Name>::screen = {Enter, Leave, Display, Idle, Mouse, Motion, Press, Point, Command,
+                                               ScreenPace::Display};
 
 const Screen* const screenA = &LoggingScreen<'A'>::screen;
 const Screen* const screenB = &LoggingScreen<'B'>::screen;

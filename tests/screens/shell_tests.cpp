@@ -266,6 +266,16 @@ TEST_F(KeyTest, FunctionKeysToggleBetweenFullScreenAndTheSavedWindowSize)
     windowHeight = 480;
 }
 
+// Has GLUT draw the current screen's frame, as its main loop would.
+void DrawAFrame()
+{
+    glutPostRedisplay();
+    for (int i = 0; i < 20 && !SdlStartupBegun(); ++i) {
+        glutMainLoopEvent();
+        usleep(1000);
+    }
+}
+
 // The game plays on while SDL starts beside it; the tests after one of these find it started.
 class StartUpTest : public ScreenTest {
 protected:
@@ -276,12 +286,33 @@ protected:
     }
 };
 
+// SDL's loading shares the processor with none of the first frame: it begins once that frame is
+// swapped. In a process of its own, where nothing has started SDL before.
+TEST_F(StartUpTest, SdlStartsOnlyOnceTheFirstFrameIsSwapped)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            InitializeGame(GameOptions{});
+            if (SdlStartupBegun()) {
+                std::fprintf(stderr, "SDL began before the first frame\n");
+                std::_Exit(1);
+            }
+            DrawAFrame();
+            std::fprintf(stderr, SdlStartupBegun() ? "began after the frame\n" : "not begun after the frame\n");
+            WaitForSdlStartup();
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "began after the frame");
+}
+
 TEST_F(StartUpTest, ShowsTheTitleAndAnEndedGameShowsTheGameOverScreen)
 {
     // SDL starts on a thread of its own as the title runs; what the game's thread writes on standard
     // error meanwhile (a GL error's line, say) all reaches it.
     testing::internal::CaptureStderr();
     InitializeGame(GameOptions{});
+    DrawAFrame();  // SDL's start-up begins after the first frame
     int written = 0;
     for (; written < 200; ++written) {
         std::fprintf(stderr, "line %d\n", written);

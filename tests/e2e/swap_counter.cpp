@@ -1,0 +1,72 @@
+// A test-only counter of the frames the game shows, preloaded into it: every glXSwapBuffers is
+// counted, and the count and the seconds between the first and the last swap are written to the
+// file VEKTREL_SWAP_LOG names, as "swaps N seconds S": a tenth of a second after the last write,
+// and when the process ends. Each write goes to a new file renamed over the old one, so a reader
+// never sees half of one. Nothing in the game knows about it; only the tests and
+// tools/cpu-use.sh load it.
+#include <GL/glx.h>
+#include <dlfcn.h>
+#include <time.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using SwapBuffers = void (*)(Display*, GLXDrawable);
+
+std::atomic<std::int64_t> swaps{0};
+std::atomic<std::int64_t> firstNanos{0};
+std::atomic<std::int64_t> lastNanos{0};
+std::int64_t writtenNanos = 0;  // when the log was last written; the game swaps on one thread
+constexpr std::int64_t kWriteEvery = 100000000;
+
+std::int64_t NowNanos()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+void WriteLog()
+{
+    const char* path = std::getenv("VEKTREL_SWAP_LOG");
+    if (path == nullptr) {
+        return;
+    }
+    const std::string fresh = std::string(path) + ".new";
+    std::FILE* log = std::fopen(fresh.c_str(), "w");
+    if (log == nullptr) {
+        return;
+    }
+    std::fprintf(log, "swaps %lld seconds %.3f\n", static_cast<long long>(swaps.load()),
+                 static_cast<double>(lastNanos.load() - firstNanos.load()) / 1e9);
+    if (std::fclose(log) == 0) {
+        std::rename(fresh.c_str(), path);
+    }
+}
+
+__attribute__((destructor)) void Report()
+{
+    WriteLog();
+}
+
+}  // namespace
+
+extern "C" void glXSwapBuffers(Display* display, GLXDrawable drawable)
+{
+    static const auto real = reinterpret_cast<SwapBuffers>(dlsym(RTLD_NEXT, "glXSwapBuffers"));
+    real(display, drawable);
+    const std::int64_t now = NowNanos();
+    std::int64_t none = 0;
+    firstNanos.compare_exchange_strong(none, now);
+    lastNanos.store(now);
+    swaps.fetch_add(1);
+    if (now - writtenNanos >= kWriteEvery) {
+        writtenNanos = now;
+        WriteLog();
+    }
+}

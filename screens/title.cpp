@@ -1,5 +1,6 @@
 // The title screen. Owns the crawl's timing and the demo-running flag; sets the World's demo flag and
-// starts games (the demo at the end of the crawl's first pass, a player's game on a press).
+// starts games (the demo at the end of the crawl's first pass, a player's game on a press, which
+// begins its recording).
 #include "screens/title.h"
 
 #include <GL/freeglut.h>
@@ -11,7 +12,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <string>
 

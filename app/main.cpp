@@ -23,6 +23,7 @@
 #include "render/gl_error.h"
 #include "screens/screen.h"
 #include "world/view.h"
+#include "screens/replay.h"
 
 namespace {
 
@@ -89,6 +90,13 @@ int main(int argc, char** argv)
         return FailUsage(parsed.error);
     case OptionsAction::Run:
         break;
+    }
+    if (!parsed.options.replayPath.empty()) {
+        std::string error;
+        if (!LoadReplay(parsed.options.replayPath, &error)) {
+            std::fprintf(stderr, "vektrel: cannot replay '%s': %s\n", parsed.options.replayPath.c_str(), error.c_str());
+            return kUsageError;
+        }
     }
     const std::string display = DisplayName(argc, argv);
     const DisplayProbe probe = ProbeDisplay(display);

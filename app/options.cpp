@@ -27,6 +27,22 @@ bool ParseWholeNumber(std::string_view text, int limit, int& value)
            value <= limit;
 }
 
+// The value of an option that takes one: after its '=', or the next argument (i moves past it).
+// False with the error set when there is none.
+bool TakeValue(int argc, char** argv, int& i, std::string_view name, bool hasValue, std::string_view& value,
+               OptionsParse& result)
+{
+    if (hasValue) {
+        return true;
+    }
+    if (i + 1 >= argc) {
+        result.error = "option '" + std::string(name) + "' requires an argument";
+        return false;
+    }
+    value = argv[++i];
+    return true;
+}
+
 // Applies one long option; argv[i] is the option, and i moves past a value taken from the next
 // argument. Returns false with the error set when the option is unknown or its value is bad.
 bool ApplyOption(int argc, char** argv, int& i, OptionsParse& result)
@@ -85,18 +101,25 @@ bool ApplyOption(int argc, char** argv, int& i, OptionsParse& result)
         if (argument != number.name) {
             continue;
         }
-        if (!hasValue) {
-            if (i + 1 >= argc) {
-                result.error = "option '" + std::string(argument) + "' requires an argument";
-                return false;
-            }
-            value = argv[++i];
+        if (!TakeValue(argc, argv, i, argument, hasValue, value, result)) {
+            return false;
         }
         if (!ParseWholeNumber(value, number.limit, result.options.*number.field)) {
             result.error = "invalid " + std::string(number.what) + " " + Quote(value) + " for '" +
                            std::string(argument) + "' (a whole number from 0 to " + std::to_string(number.limit) + ")";
             return false;
         }
+        return true;
+    }
+    if (argument == "--replay") {
+        if (!TakeValue(argc, argv, i, argument, hasValue, value, result)) {
+            return false;
+        }
+        if (value.empty()) {
+            result.error = "option '--replay' needs a recording's file name";
+            return false;
+        }
+        result.options.replayPath = std::string(value);
         return true;
     }
     result.error = "unrecognized option " + Quote(argv[i]);
@@ -159,6 +182,8 @@ const char* UsageText()
            "  --reduce-flashing    show a hit as a soft tint that fades, not as flashes\n"
            "  --max-fps N          draw at most N frames per second in play (without it: as\n"
            "                       often as the display refreshes; 0: as fast as it can)\n"
+           "  --replay FILE        watch a recorded game, then go to the title (a click or\n"
+           "                       Esc leaves it sooner); nothing is recorded or kept\n"
            "  --help               print this help and exit\n"
            "  --version            print the version and exit\n"
            "\n"

@@ -12,6 +12,7 @@ struct GameOptions {
     bool reduceFlashing = false;  // --reduce-flashing: a soft fading tint for the hit flash
     int maxFps = -1;              // --max-fps N: frames per second at most in play; 0: no pacing in
                                   // play; -1 (not given): the display's refresh rate
+    std::string replayPath;       // --replay FILE: watch that recording instead of the title; empty for none
 };
 
 enum class OptionsAction {

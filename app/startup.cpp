@@ -24,6 +24,7 @@
 #include "platform/swap_control.h"
 #include "render/models.h"
 #include "render/world_view.h"
+#include "screens/replay.h"
 #include "screens/start.h"
 #include "weapons/random.h"
 #include "world/world_events.h"
@@ -120,6 +121,10 @@ void InitializeGame(const GameOptions& options)
     StartInput();  // the Pause key on this window; the gamepad comes up with SDL
     ConnectScreensToGlut();
     StartScreens();  // the title: a display callback exists before the main loop starts
+    if (!options.replayPath.empty()) {
+        StartReplay();  // loaded by the entry point before the window was made
+        SetScreen(&ReplayScreen);
+    }
     // Once the first frame is on the screen, so that SDL's loading shares the processor with none
     // of it; and in any case after a while, for a window that is never drawn (started minimised).
     AfterNextFrame(BeginSdlStartup);

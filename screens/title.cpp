@@ -1,12 +1,23 @@
 // The title screen. Owns the crawl's timing and the demo-running flag; sets the World's demo flag and
-// starts games (the demo at the end of the crawl's first pass, a player's game on a press).
+// starts games (the demo at the end of the crawl's first pass, a player's game on a press, which
+// begins its recording).
 #include "screens/title.h"
 
 #include <GL/freeglut.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
 
 #include "platform/clock.h"
+#include "record/playback.h"
+#include "record/recording.h"
 #include "render/overlay.h"
 #include "render/stroke_text.h"
 #include "render/world_view.h"
@@ -107,10 +118,77 @@ void TitleDisplay()
     glEnable(GL_DEPTH_TEST);
 }
 
+// The folder a player's recordings go to: $XDG_DATA_HOME/vektrel (an absolute path only), else
+// ~/.local/share/vektrel, each folder made with mode 0700. Empty when there is none.
+std::string RecordingFolder()
+{
+    std::string base;
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data != nullptr && data[0] == '/') {
+        base = data;
+    } else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') {
+        base = std::string(home) + "/.local/share";
+    } else {
+        return {};
+    }
+    std::string folder;
+    for (const std::string& part : {base, base + "/vektrel"}) {
+        std::size_t at = 1;
+        while (at != std::string::npos) {
+            at = part.find('/', at + 1);
+            folder = part.substr(0, at);
+            if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+                return {};
+            }
+        }
+    }
+    return folder;
+}
+
+// A file of its own for each game of each process.
+std::string NewGameRecordingPath()
+{
+    static int games = 0;
+    const std::string folder = RecordingFolder();
+    if (folder.empty()) {
+        return {};
+    }
+    games += 1;
+    return folder + "/game-" + std::to_string(getpid()) + "-" + std::to_string(games) + ".vrec";
+}
+
+// Now, as ISO 8601 in UTC to the second.
+std::string UtcDate()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    char text[32] = "unknown";
+    if (gmtime_r(&now, &parts) != nullptr) {
+        std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    }
+    return text;
+}
+
+// A player's game starts recorded from the generator's state the title's demo left; a recording
+// that cannot be made is said once, and the game plays on.
+void StartPlayerGame()
+{
+    const GameStart start{RandomState(), 1, windowWidth, windowHeight, false};
+    const RecordingHeader header{start.generator, start.level, start.windowWidth, start.windowHeight, UtcDate()};
+    const std::string path = NewGameRecordingPath();
+    std::string reason = "no folder for it (no HOME, or a folder that cannot be made)";
+    static bool told = false;
+    if ((path.empty() || !BeginRecording(path, header, &reason)) && !told) {
+        told = true;
+        std::fprintf(stderr, "vektrel: this game is not recorded: %s%s%s\n", path.empty() ? "" : path.c_str(),
+                     path.empty() ? "" : ": ", reason.c_str());
+    }
+    StartScriptedGame(start);  // the generator's state stays as it is: no draw is added or lost
+}
+
 void TitlePress()
 {
-    world.demo = 0;
-    StartGame(1);
+    StartPlayerGame();
     StartPlayUnpaused();
     SetScreen(&PlayScreen);  // its enter action starts the play timing
 }

@@ -58,10 +58,12 @@ package-check: package
 	bash tests/package/test_clean_system.sh $(CURDIR) $$(ls $(PACKAGE)/vektrel_*.deb)
 
 # The README's commands, in the order it shows them, on a fresh Debian 12 root made by debootstrap
-# with a clone of this tree's last commit (root; downloads about 300 MB, takes about 7 minutes).
+# with a clone of this tree's last commit, once by root in a root shell and once by a user with sudo,
+# each on a root of its own (root; downloads about 300 MB each time, takes about 15 minutes).
 readme-check:
 	bash tools/install-deps.sh readme-check
-	bash tests/package/test_readme.sh $(CURDIR)
+	bash tests/package/test_readme.sh $(CURDIR) root
+	bash tests/package/test_readme.sh $(CURDIR) sudo
 
 # Redraws the icons under packaging/icons; the results are committed.
 icons:

@@ -17,8 +17,8 @@ bool GlutOptionTakesValue(std::string_view argument)
     return argument == "-display" || argument == "-geometry";
 }
 
-// A whole number from 0 to kMaxFpsLimit, digits only.
-bool ParseFrameCap(std::string_view text, int& value)
+// A whole number from 0 to limit, digits only.
+bool ParseWholeNumber(std::string_view text, int limit, int& value)
 {
     if (text.empty() || text.size() > 4) {
         return false;
@@ -26,7 +26,23 @@ bool ParseFrameCap(std::string_view text, int& value)
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
     return error == std::errc() && stop == end && text[0] != '-' && text[0] != '+' && value >= 0 &&
-           value <= kMaxFpsLimit;
+           value <= limit;
+}
+
+// The value of an option that takes one: after its '=', or the next argument (i moves past it).
+// False with the error set when there is none.
+bool TakeValue(int argc, char** argv, int& i, std::string_view name, bool hasValue, std::string_view& value,
+               OptionsParse& result)
+{
+    if (hasValue) {
+        return true;
+    }
+    if (i + 1 >= argc) {
+        result.error = "option '" + std::string(name) + "' requires an argument";
+        return false;
+    }
+    value = argv[++i];
+    return true;
 }
 
 // Applies one long option; argv[i] is the option, and i moves past a value taken from the next
@@ -49,6 +65,7 @@ bool ApplyOption(int argc, char** argv, int& i, OptionsParse& result)
     static constexpr Flag kFlags[] = {
         {"--window", &GameOptions::window},
         {"--mute", &GameOptions::mute},
+        {"--no-music", &GameOptions::noMusic},
         {"--reduce-flashing", &GameOptions::reduceFlashing},
         {"--no-keep", &GameOptions::noKeep},
     };
@@ -85,19 +102,39 @@ bool ApplyOption(int argc, char** argv, int& i, OptionsParse& result)
         }
         return true;
     }
-    if (argument == "--max-fps") {
-        if (!hasValue) {
-            if (i + 1 >= argc) {
-                result.error = "option '--max-fps' requires an argument";
-                return false;
-            }
-            value = argv[++i];
+    struct Number {
+        std::string_view name;
+        int GameOptions::*field;
+        int limit;
+        const char* what;  // the value's name in an error
+    };
+    static constexpr Number kNumbers[] = {
+        {"--max-fps", &GameOptions::maxFps, kMaxFpsLimit, "frame cap"},
+        {"--volume", &GameOptions::volume, kMaxVolume, "volume"},
+    };
+    for (const Number& number : kNumbers) {
+        if (argument != number.name) {
+            continue;
         }
-        if (!ParseFrameCap(value, result.options.maxFps)) {
-            result.error = "invalid frame cap " + Quote(value) + " for '--max-fps' (a whole number from 0 to " +
-                           std::to_string(kMaxFpsLimit) + ")";
+        if (!TakeValue(argc, argv, i, argument, hasValue, value, result)) {
             return false;
         }
+        if (!ParseWholeNumber(value, number.limit, result.options.*number.field)) {
+            result.error = "invalid " + std::string(number.what) + " " + Quote(value) + " for '" +
+                           std::string(argument) + "' (a whole number from 0 to " + std::to_string(number.limit) + ")";
+            return false;
+        }
+        return true;
+    }
+    if (argument == "--replay") {
+        if (!TakeValue(argc, argv, i, argument, hasValue, value, result)) {
+            return false;
+        }
+        if (value.empty()) {
+            result.error = "option '--replay' needs a recording's file name";
+            return false;
+        }
+        result.options.replayPath = std::string(value);
         return true;
     }
     result.error = "unrecognized option " + Quote(argv[i]);
@@ -194,9 +231,14 @@ const char* UsageText()
            "  --window             start in a 640 x 480 window (or -geometry's) instead of\n"
            "                       full screen\n"
            "  --mute               start with the sound off (M turns it on and off)\n"
+           "  --no-music           start with the music off, the effects on (N toggles it)\n"
+           "  --volume N           the sound's volume in per cent, 0 to 100 (the default is\n"
+           "                       100, full; - and + change it)\n"
            "  --reduce-flashing    show a hit as a soft tint that fades, not as flashes\n"
            "  --max-fps N          draw at most N frames per second in play (without it: as\n"
            "                       often as the display refreshes; 0: as fast as it can)\n"
+           "  --replay FILE        watch a recorded game, then go to the title (a click or\n"
+           "                       Esc leaves it sooner); nothing is recorded or kept\n"
            "  --no-keep            keep nothing: no settings read, no score or recording kept\n"
            "  --scores             print the score table, with whether each entry's recording\n"
            "                       still proves it, and exit\n"
@@ -211,11 +253,12 @@ const char* UsageText()
            "-geometry WxH+X+Y (the window's size and place), -iconic, -direct, -indirect,\n"
            "-sync, -gldebug.\n"
            "\n"
-           "Controls: the mouse or a gamepad's left stick or d-pad aims and steers; any mouse\n"
-           "button or the gamepad's south button fires, starts a game and leaves the game-over\n"
-           "screen; Space, Pause or the gamepad's Start pauses play; M mutes; F1 or F4 toggles\n"
-           "full screen; P minimises; Esc or Q, or the gamepad's Back on the title and the\n"
-           "game-over screen, quits (Back pauses play).\n";
+           "Controls: the mouse or a gamepad's left stick or d-pad aims and steers; any\n"
+           "mouse button or the gamepad's south button fires, starts a game and leaves the\n"
+           "game-over screen; Space, Pause or the gamepad's Start pauses play; M mutes; N\n"
+           "turns the music on and off; - and + (or =) lower and raise the volume; F1 or F4\n"
+           "toggles full screen; P minimises; Esc or Q, or the gamepad's Back on the title\n"
+           "and the game-over screen, quits (Back pauses play).\n";
 }
 
 const char* VersionText()

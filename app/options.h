@@ -8,9 +8,12 @@
 struct GameOptions {
     bool window = false;          // --window: start in the 640 x 480 window, not full screen
     bool mute = false;            // --mute: start with the sound off
+    bool noMusic = false;         // --no-music: start with the music bed off, the effects on
+    int volume = 100;             // --volume N: the sound's volume in percent, 0..100
     bool reduceFlashing = false;  // --reduce-flashing: a soft fading tint for the hit flash
     int maxFps = -1;              // --max-fps N: frames per second at most in play; 0: no pacing in
                                   // play; -1 (not given): the display's refresh rate
+    std::string replayPath;       // --replay FILE: watch that recording instead of the title; empty for none
     bool noKeep = false;          // --no-keep: no settings read, no score or recording kept
 };
 
@@ -30,6 +33,8 @@ struct OptionsParse {
 
 // The highest frame cap --max-fps takes.
 constexpr int kMaxFpsLimit = 1000;
+// The highest volume --volume takes.
+constexpr int kMaxVolume = 100;
 
 // Reads our options (every argument starting with "--", up to a lone "--") and takes them out of
 // argv, so that GLUT is handed only its own X options. argv[argc] stays a null pointer. A value

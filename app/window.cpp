@@ -5,14 +5,18 @@
 #include <GL/freeglut.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "app/shell_screen.h"
-#include "audio/device.h"
+#include "audio/sound.h"
 #include "platform/window_manager.h"
 #include "platform/x_window.h"
+#include "render/sound_notice.h"
 #include "screens/screen.h"
 #include "world/view.h"
+#include "record/recording.h"
+#include "screens/replay.h"
 
 namespace {
 
@@ -38,6 +42,28 @@ constexpr int kModeStepTimeoutMs = 500;
 // The last release of the space bar came while it was still down: the keyboard repeats a held key
 // as a release and a press, and that press is not the player's.
 bool spaceRepeating = false;
+
+// A notice's end is drawn even where nothing else asks for frames (the paused play screen).
+void RedrawAfterNotice(int)
+{
+    if (glutGetWindow() != 0) {
+        glutPostRedisplay();
+    }
+}
+
+void Notify(const char* text)
+{
+    ShowSoundNotice(text);
+    glutPostRedisplay();
+    glutTimerFunc(static_cast<unsigned int>(kSoundNoticeSeconds * 1000.0) + 20, RedrawAfterNotice, 0);
+}
+
+void NotifyVolume(int percent)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "Volume %d%%", percent);
+    Notify(text);
+}
 
 int fullScreen = 1;         // the mode the last F1 or F4 asked for (at start-up: full screen)
 int drivenMode = 1;         // the mode the window was last driven to
@@ -201,6 +227,7 @@ void GlutReshape(int width, int height)
     // A window shrunk to nothing still gets a finite projection: its size counts as at least 1 x 1.
     windowWidth = std::max(width, 1);
     windowHeight = std::max(height, 1);
+    RecordWindow(windowWidth, windowHeight);  // the laser's aim reads it: part of the game's input
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -223,6 +250,10 @@ void GlutKeyboard(unsigned char key, int, int)
 {
     switch (key) {
     case kEscape:
+        if (LeaveReplay()) {
+            return;  // Esc leaves a replay for the title; the game goes on
+        }
+        [[fallthrough]];
     case 'Q':
     case 'q':
         SetScreen(nullptr);  // the play screen prints its frame rate as it leaves
@@ -233,7 +264,20 @@ void GlutKeyboard(unsigned char key, int, int)
         return;
     case 'M':
     case 'm':
-        ToggleMute();  // at any time, and without bringing a minimised game back
+        // The sound keys work at any time, and without bringing a minimised game back.
+        Notify(ToggleMute() ? "Sound off" : "Sound on");
+        return;
+    case 'N':
+    case 'n':
+        Notify(ToggleMusic() ? "Music on" : "Music off");
+        return;
+    case '-':
+    case '_':
+        NotifyVolume(ChangeVolume(-kVolumeStep));
+        return;
+    case '+':
+    case '=':
+        NotifyVolume(ChangeVolume(kVolumeStep));
         return;
     default:
         break;

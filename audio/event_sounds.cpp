@@ -2,29 +2,37 @@
 #include "audio/event_sounds.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "world/world.h"
 
 namespace {
 
-constexpr float kExplosionPanWidth = 0.5f;  // explosions lean toward their side, half way
-constexpr float kLaunchFalloff = 0.2f;      // per row beyond the nearest firing row
-constexpr float kNearestLaunchRow = 2.0f;   // guns in rows 0 and 1 never fire
+// A sound half the trench's width to one side of the ship is heard from that side alone.
+constexpr float kPanSpan = kTrenchWidth * 0.5f;
+constexpr float kFalloff = 0.2f;         // per row beyond the near distance
+constexpr float kNearDistance = 2.0f;    // rows within which a sound is heard at its full level
 
-// -1 at the left wall to 1 at the right wall.
-float PanAcross(float x)
+// -1 to the ship's left .. 1 to its right.
+float PanFromShip(float x)
 {
-    return std::clamp(x / kTrenchWidth * 2.0f - 1.0f, -1.0f, 1.0f);
+    return std::clamp((x - world.shipX) / kPanSpan, -1.0f, 1.0f);
 }
 
-// 1 for a gun in the nearest firing row, about 0.4 at row 9 and 0.23 at row 19.
-float LaunchGain(float y)
+// A sound where it happened: panned from the ship and fallen off with the distance.
+SoundRequest Placed(Effect effect, const WorldEvent& event)
 {
-    const float rowsAway = std::max(0.0f, y - kNearestLaunchRow);
-    return 1.0f / (1.0f + kLaunchFalloff * rowsAway);
+    const float across = event.x - world.shipX;
+    const float ahead = event.y - world.shipY;
+    return {effect, DistanceGain(std::sqrt(across * across + ahead * ahead)), PanFromShip(event.x)};
 }
 
 }  // namespace
+
+float DistanceGain(float distance)
+{
+    return 1.0f / (1.0f + kFalloff * std::max(0.0f, distance - kNearDistance));
+}
 
 bool SoundForEvent(const WorldEvent& event, SoundRequest* request)
 {
@@ -33,22 +41,22 @@ bool SoundForEvent(const WorldEvent& event, SoundRequest* request)
     }
     switch (event.kind) {
     case WorldEventKind::BeamFired:
-        *request = {Effect::Beam, 0.7f, 0.0f};
+        *request = {Effect::Beam, 1.0f, 0.0f};
         return true;
     case WorldEventKind::GunDestroyed:
-        *request = {Effect::GunExplosion, 1.0f, PanAcross(event.x) * kExplosionPanWidth};
+        *request = Placed(Effect::GunExplosion, event);
         return true;
     case WorldEventKind::MissileDestroyed:
-        *request = {Effect::MissileExplosion, 0.9f, PanAcross(event.x) * kExplosionPanWidth};
+        *request = Placed(Effect::MissileExplosion, event);
         return true;
     case WorldEventKind::MissileLaunched:
-        *request = {Effect::Launch, LaunchGain(event.y), PanAcross(event.x)};
+        *request = Placed(Effect::Launch, event);
         return true;
     case WorldEventKind::ShieldLost:
         *request = {Effect::ShieldLost, 1.0f, 0.0f};
         return true;
     case WorldEventKind::LevelUp:
-        *request = {Effect::LevelUp, 0.8f, 0.0f};
+        *request = {Effect::LevelUp, 1.0f, 0.0f};
         return true;
     case WorldEventKind::GameOver:
         *request = {Effect::GameOver, 1.0f, 0.0f};

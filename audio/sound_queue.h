@@ -12,6 +12,7 @@ struct SoundRequest {
     Effect effect;
     float gain;  // 0..1
     float pan;   // -1 left .. 1 right
+    double askedAt = 0.0;  // seconds on the steady clock when the game asked for it
 };
 
 class SoundQueue {
@@ -44,6 +45,12 @@ public:
         *request = slots_[head % kCapacity];
         head_.store(head + 1, std::memory_order_release);  // gives the slot back to the producer
         return true;
+    }
+
+    // From any thread: whether nothing waits (a moment's view; the producer may push meanwhile).
+    bool Empty() const
+    {
+        return head_.load(std::memory_order_acquire) == tail_.load(std::memory_order_acquire);
     }
 
 private:

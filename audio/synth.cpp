@@ -1,4 +1,5 @@
-// The sound effects' synthesis. Owns the effects' fixed buffers; only SynthesizeEffects writes them.
+// The sound effects' synthesis and the table of effects. Owns the effects' fixed buffers; only
+// SynthesizeEffects writes them.
 #include "audio/synth.h"
 
 #include <algorithm>
@@ -6,6 +7,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+
+#include "audio/loudness.h"
 
 namespace {
 
@@ -17,55 +20,15 @@ constexpr int Frames(double seconds)
     return static_cast<int>(seconds * kSampleRate);
 }
 
-// Lengths in frames, in the order of Effect.
-constexpr std::array<int, kEffectCount> kEffectFrames = {
-    Frames(0.22),  // Beam: a little longer than the 0.2 s the beam shows
-    Frames(0.70),  // GunExplosion: as long as the explosion's particles fly
-    Frames(0.45),  // MissileExplosion
-    Frames(0.35),  // Launch
-    Frames(0.60),  // ShieldLost
-    Frames(0.80),  // LevelUp
-    Frames(1.60),  // GameOver
-};
-
-constexpr int TotalFrames()
-{
-    int total = 0;
-    for (const int frames : kEffectFrames) {
-        total += frames;
-    }
-    return total;
-}
-
-constexpr double kAttackTime = 0.003;   // seconds of fade-in at every effect's start
-constexpr double kReleaseTime = 0.012;  // seconds of fade-out at every effect's end
-
-// All effects one after the other; an effect's start is the sum of the lengths before it.
-std::array<float, TotalFrames()> pool{};
-
-float* EffectStart(Effect effect)
-{
-    int offset = 0;
-    for (int i = 0; i < static_cast<int>(effect); ++i) {
-        offset += kEffectFrames[static_cast<std::size_t>(i)];
-    }
-    return pool.data() + offset;
-}
-
-int EffectFrames(Effect effect)
-{
-    return kEffectFrames[static_cast<std::size_t>(effect)];
-}
-
 // The synthesizer's own noise (xorshift32), so that the game's generator is never drawn from.
 struct Noise {
     std::uint32_t state = 0x9E3779B9u;
-    float Next()  // uniform in [-1, 1)
+    double Next()  // uniform in [-1, 1)
     {
         state ^= state << 13;
         state ^= state >> 17;
         state ^= state << 5;
-        return static_cast<float>(state * (2.0 / 4294967296.0) - 1.0);
+        return state * (2.0 / 4294967296.0) - 1.0;
     }
 };
 
@@ -80,12 +43,44 @@ struct LowPass {
     }
 };
 
+// A state-variable filter (the trapezoidal form: stable while its centre sweeps). Band() is the
+// band-pass at unit gain at the centre, so a narrow one rings at its centre rather than growing.
+struct BandPass {
+    double ic1 = 0.0;
+    double ic2 = 0.0;
+    double Run(double x, double centre, double q)
+    {
+        const double g = std::tan(kPi * std::min(centre, 0.45 * kSampleRate) / kSampleRate);
+        const double k = 1.0 / q;
+        const double a1 = 1.0 / (1.0 + g * (g + k));
+        const double a2 = g * a1;
+        const double a3 = g * a2;
+        const double v3 = x - ic2;
+        const double v1 = a1 * ic1 + a2 * v3;
+        const double v2 = ic2 + a2 * ic1 + a3 * v3;
+        ic1 = 2.0 * v1 - ic1;
+        ic2 = 2.0 * v2 - ic2;
+        return k * v1;
+    }
+};
+
 // A phase accumulator, so that a sweeping frequency never jumps in phase.
 struct Oscillator {
     double phase = 0.0;  // in cycles, [0, 1)
     double Sine(double frequency)
     {
         const double value = std::sin(kTwoPi * phase);
+        Advance(frequency);
+        return value;
+    }
+    // The first harmonics of a tone, each weighted: a bright tone without aliasing at these pitches.
+    template <std::size_t N>
+    double Harmonics(double frequency, const std::array<double, N>& weights)
+    {
+        double value = 0.0;
+        for (std::size_t h = 0; h < N; ++h) {
+            value += weights[h] * std::sin(kTwoPi * phase * static_cast<double>(h + 1));
+        }
         Advance(frequency);
         return value;
     }
@@ -102,63 +97,95 @@ double Glide(double start, double end, double t)
     return start * std::pow(end / start, t);
 }
 
+double Seconds(int frame)
+{
+    return static_cast<double>(frame) / kSampleRate;
+}
+
+// The laser: a bright zap falling from 2 kHz, every part of it above the small speaker's 250 Hz.
 void MakeBeam(float* out, int frames)
 {
     Oscillator tone;
     Oscillator wobble;
     for (int i = 0; i < frames; ++i) {
         const double t = static_cast<double>(i) / frames;
-        const double frequency = Glide(1800.0, 260.0, t) * (1.0 + 0.03 * wobble.Sine(38.0));
-        const double phase = tone.phase;
-        const double value = std::sin(kTwoPi * phase) + 0.35 * std::sin(2.0 * kTwoPi * phase);
-        tone.Advance(frequency);
-        out[i] = static_cast<float>(value * std::exp(-4.0 * t));
+        const double frequency = Glide(2000.0, 380.0, t) * (1.0 + 0.03 * wobble.Sine(38.0));
+        const double value = tone.Harmonics(frequency, std::array{1.0, 0.35, 0.2});
+        out[i] = static_cast<float>(value * std::exp(-3.5 * t));
     }
 }
 
-// Noise darkening as it fades, under a thump falling from thumpStart to thumpEnd hertz.
-void MakeExplosion(float* out, int frames, double brightness, double thumpStart, double thumpEnd, double decay)
+// An explosion in three layers: a short crack of noise in 2-6 kHz, a thump whose pitch drops, with
+// strong harmonics (they carry it on small speakers), and a body of noise darkening as it fades.
+struct Blast {
+    double crackCentre;  // hertz
+    double crackTime;    // seconds for the crack to fall by e
+    double thumpStart;   // hertz
+    double thumpEnd;
+    double thumpTime;
+    double bodyBright;   // hertz of the body's low-pass at the start
+    double bodyTime;
+};
+
+void MakeBlast(float* out, int frames, const Blast& blast)
 {
     Noise noise;
+    BandPass crack;
     LowPass body;
     LowPass body2;
     Oscillator thump;
     for (int i = 0; i < frames; ++i) {
-        const double t = static_cast<double>(i) / frames;
-        const double cutoff = 200.0 + brightness * std::exp(-5.0 * t);
-        const double rumble = body2.Run(body.Run(noise.Next(), cutoff), cutoff);
-        const double low = thump.Sine(Glide(thumpStart, thumpEnd, t)) * std::exp(-7.0 * t);
-        out[i] = static_cast<float>((2.5 * rumble + 0.8 * low) * std::exp(-decay * t));
+        const double s = Seconds(i);
+        const double x = noise.Next();
+        const double crackPart = crack.Run(x, blast.crackCentre, 0.9) * std::exp(-s / blast.crackTime);
+        const double pitch = Glide(blast.thumpStart, blast.thumpEnd, std::min(1.0, s / (2.0 * blast.thumpTime)));
+        const double thumpPart = thump.Harmonics(pitch, std::array{1.0, 0.7, 0.5, 0.35, 0.25}) * std::exp(-s / blast.thumpTime);
+        const double cutoff = 500.0 + blast.bodyBright * std::exp(-s / blast.bodyTime);
+        const double bodyPart = body2.Run(body.Run(x, cutoff), cutoff) * std::exp(-s / blast.bodyTime);
+        out[i] = static_cast<float>(2.6 * crackPart + 0.6 * thumpPart + 2.0 * bodyPart);
     }
 }
 
+void MakeGunExplosion(float* out, int frames)
+{
+    MakeBlast(out, frames, {3500.0, 0.045, 200.0, 50.0, 0.16, 2500.0, 0.28});
+}
+
+void MakeMissileExplosion(float* out, int frames)
+{
+    MakeBlast(out, frames, {4500.0, 0.030, 240.0, 70.0, 0.09, 5000.0, 0.16});
+}
+
+// A missile leaving its gun: noise through a narrow band-pass whose centre rises, a whoosh with a pitch.
 void MakeLaunch(float* out, int frames)
 {
     Noise noise;
-    LowPass low;
-    LowPass high;
+    BandPass sweep;
+    BandPass sweep2;
     for (int i = 0; i < frames; ++i) {
         const double t = static_cast<double>(i) / frames;
-        const double centre = Glide(400.0, 2400.0, t);
-        // A band of noise around the rising centre: low-pass at 1.5 x centre less low-pass at centre / 1.5.
-        const double x = noise.Next();
-        const double band = low.Run(x, centre * 1.5) - high.Run(x, centre / 1.5);
-        const double swell = std::sin(kPi * std::min(1.0, t * 1.6)) * (1.0 - t) + t * (1.0 - t);
+        const double centre = Glide(350.0, 3200.0, t);
+        const double band = sweep2.Run(sweep.Run(noise.Next(), centre, 5.0), centre, 5.0);
+        const double swell = std::sin(kPi * std::pow(t, 0.6));
         out[i] = static_cast<float>(band * swell);
     }
 }
 
+// The ship hit: an alarm's harsh warble between 400 and 1500 Hz, where a small speaker plays it loud.
 void MakeShieldLost(float* out, int frames)
 {
     Oscillator buzz;
-    Oscillator ring;
+    Oscillator warble;
+    Oscillator rough;
     Noise noise;
-    LowPass grit;
+    BandPass grit;
     for (int i = 0; i < frames; ++i) {
         const double t = static_cast<double>(i) / frames;
-        const double square = std::tanh(4.0 * buzz.Sine(Glide(150.0, 55.0, t)));  // a soft square
-        const double value = square * (0.6 + 0.4 * ring.Sine(31.0)) + 0.5 * grit.Run(noise.Next(), 3000.0);
-        out[i] = static_cast<float>(value * std::exp(-2.5 * t));
+        const double s = Seconds(i);
+        const double pitch = Glide(660.0, 490.0, t) * (1.0 + 0.06 * warble.Sine(9.0));
+        const double tone = buzz.Harmonics(pitch, std::array{1.0, 0.55, 0.2});
+        const double value = tone * (0.6 + 0.4 * rough.Sine(33.0)) + 0.5 * grit.Run(noise.Next(), 1000.0, 1.5) * std::exp(-s / 0.08);
+        out[i] = static_cast<float>(value * std::exp(-1.6 * t));
     }
 }
 
@@ -171,7 +198,7 @@ void MakeLevelUp(float* out, int frames)
         const int start = Frames(kNoteGap * static_cast<double>(n));
         Oscillator tone;
         for (int i = start; i < frames; ++i) {
-            const double age = static_cast<double>(i - start) / kSampleRate;
+            const double age = Seconds(i - start);
             // Each note fades in over 4 ms and rings out: no step where it begins.
             const double envelope = std::min(1.0, age / 0.004) * std::exp(-6.0 * age);
             const double phase = tone.phase;
@@ -182,26 +209,138 @@ void MakeLevelUp(float* out, int frames)
     }
 }
 
+// A long falling tone that fades out over its last 450 ms. Its upper harmonics keep it heard on a
+// small speaker when the fundamental has fallen under 250 Hz.
 void MakeGameOver(float* out, int frames)
 {
+    constexpr double kFadeSeconds = 0.45;
     Oscillator tone;
     Oscillator tremolo;
+    const int fadeStart = frames - Frames(kFadeSeconds);
     for (int i = 0; i < frames; ++i) {
         const double t = static_cast<double>(i) / frames;
-        const double phase = tone.phase;
-        // The first three harmonics of a sawtooth: warm, and free of aliasing at these pitches.
-        const double value = std::sin(kTwoPi * phase) + 0.5 * std::sin(2.0 * kTwoPi * phase) +
-                             0.33 * std::sin(3.0 * kTwoPi * phase);
-        tone.Advance(Glide(440.0, 98.0, t));
-        const double level = (1.0 - 0.35 * (0.5 + 0.5 * tremolo.Sine(5.0))) * (1.0 - 0.6 * t);
+        const double value = tone.Harmonics(Glide(440.0, 98.0, t), std::array{1.0, 0.6, 0.45, 0.35, 0.25});
+        double level = (1.0 - 0.3 * (0.5 + 0.5 * tremolo.Sine(5.0))) * (1.0 - 0.4 * t);
+        if (i >= fadeStart) {
+            level *= 0.5 + 0.5 * std::cos(kPi * (i - fadeStart) / (frames - fadeStart));
+        }
         out[i] = static_cast<float>(value * level);
     }
 }
 
-// Fades the ends in and out with raised cosines, so the first and the last sample are exactly 0
-// and no effect steps in or out with a click; then scales the peak to kEffectPeak.
-void Finish(float* out, int frames)
+// The mix's plan. The loud events sit between -16 and -12 LUFS; the shield's loss and the game's end
+// loudest, since they matter most; the beam, the most frequent sound, 3.5 to 4 dB under each
+// explosion, so that it never masks what it hit; a launch, a warning from afar, under the explosions
+// and quieter still with distance.
+constexpr std::array<EffectRow, kEffectCount> kEffectTable = {{
+    {Effect::Beam, "beam", MakeBeam, 0.24, -18.0, VoiceClaim::Urgent, false,
+     "the laser firing: the player's own, most frequent sound"},
+    {Effect::GunExplosion, "gun-explosion", MakeGunExplosion, 0.90, -14.0, VoiceClaim::Yielding, false,
+     "a gun blown up: the reward for a hit"},
+    {Effect::MissileExplosion, "missile-explosion", MakeMissileExplosion, 0.55, -14.5, VoiceClaim::Yielding, false,
+     "a missile blown up, shot down or against the ship"},
+    {Effect::Launch, "launch", MakeLaunch, 0.45, -17.0, VoiceClaim::Yields, false,
+     "a gun launching a missile: where the threat comes from"},
+    {Effect::ShieldLost, "shield-lost", MakeShieldLost, 0.70, -12.5, VoiceClaim::Urgent, true,
+     "the ship hit: the warning that must cut through"},
+    {Effect::LevelUp, "level-up", MakeLevelUp, 0.80, -15.5, VoiceClaim::Yields, false,
+     "a level passed: four rising notes"},
+    {Effect::GameOver, "game-over", MakeGameOver, 1.80, -12.0, VoiceClaim::Urgent, true,
+     "the game's end: the last and loudest word"},
+}};
+
+// An effect added to the enum without a row leaves a row of zeros here, and the build stops.
+constexpr bool EveryEffectHasItsRow()
 {
+    for (int e = 0; e < kEffectCount; ++e) {
+        const EffectRow& row = kEffectTable[static_cast<std::size_t>(e)];
+        if (static_cast<int>(row.effect) != e || row.make == nullptr || row.seconds <= 0.0 || row.name == nullptr) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(EveryEffectHasItsRow(), "every effect needs its row in kEffectTable, in the enum's order");
+
+constexpr int TotalFrames()
+{
+    int total = 0;
+    for (const EffectRow& row : kEffectTable) {
+        total += Frames(row.seconds);
+    }
+    return total;
+}
+
+constexpr double kAttackTime = 0.003;   // seconds of fade-in at every effect's start
+constexpr double kReleaseTime = 0.012;  // seconds of fade-out at every effect's end
+
+// All effects one after the other; an effect's start is the sum of the lengths before it.
+std::array<float, TotalFrames()> pool{};
+
+float* EffectStart(Effect effect)
+{
+    int offset = 0;
+    for (int i = 0; i < static_cast<int>(effect); ++i) {
+        offset += Frames(kEffectTable[static_cast<std::size_t>(i)].seconds);
+    }
+    return pool.data() + offset;
+}
+
+int EffectFrames(Effect effect)
+{
+    return Frames(EffectPlan(effect).seconds);
+}
+
+// The loudest 400 ms of a mono buffer followed by silence, in LUFS.
+double MomentaryMax(const float* samples, int frames)
+{
+    LoudnessMeter meter(1);
+    meter.Add(samples, frames);
+    const std::array<float, 480> silence{};
+    for (int i = 0; i < 40; ++i) {
+        meter.Add(silence.data(), static_cast<int>(silence.size()));
+    }
+    return meter.MomentaryMax();
+}
+
+// Sets a buffer's loudness to the row's.
+void SetLoudness(float* out, int frames, double loudness)
+{
+    const double measured = MomentaryMax(out, frames);
+    if (measured > LoudnessMeter::kSilence) {
+        const auto scale = static_cast<float>(std::pow(10.0, (loudness - measured) / 20.0));
+        for (int i = 0; i < frames; ++i) {
+            out[i] *= scale;
+        }
+    }
+}
+
+// Rounds off the peaks over kPeakKnee smoothly toward kPeakCeiling (an explosion's crack would
+// otherwise peak near full scale), so that two loud sounds together still pass under the limiter.
+constexpr float kPeakKnee = 0.35f;
+constexpr float kPeakCeiling = 0.5f;  // -6 dB of full scale
+
+void RoundPeaks(float* out, int frames)
+{
+    for (int i = 0; i < frames; ++i) {
+        const float size = std::fabs(out[i]);
+        if (size > kPeakKnee) {
+            const float rounded = kPeakKnee + (kPeakCeiling - kPeakKnee) * std::tanh((size - kPeakKnee) / (kPeakCeiling - kPeakKnee));
+            out[i] = std::copysign(rounded, out[i]);
+        }
+    }
+}
+
+// Sets the level to the row's loudness with the peaks rounded off (twice: rounding takes a little
+// loudness away, and setting it again adds a little peak back); then fades the ends in and out with
+// raised cosines, so the first and the last sample are exactly 0 and no effect steps in or out with
+// a click, and sets the level once more for what the fades took.
+void Finish(float* out, int frames, double loudness)
+{
+    for (int pass = 0; pass < 2; ++pass) {
+        SetLoudness(out, frames, loudness);
+        RoundPeaks(out, frames);
+    }
     const int attack = Frames(kAttackTime);
     const int release = Frames(kReleaseTime);
     for (int i = 0; i < frames; ++i) {
@@ -215,32 +354,23 @@ void Finish(float* out, int frames)
         }
         out[i] = static_cast<float>(out[i] * gain);
     }
-    float peak = 0.0f;
-    for (int i = 0; i < frames; ++i) {
-        peak = std::max(peak, std::fabs(out[i]));
-    }
-    if (peak > 0.0f) {
-        const float scale = kEffectPeak / peak;
-        for (int i = 0; i < frames; ++i) {
-            out[i] = std::clamp(out[i] * scale, -kEffectPeak, kEffectPeak);
-        }
-    }
+    SetLoudness(out, frames, loudness);
 }
 
 }  // namespace
 
+const EffectRow& EffectPlan(Effect effect)
+{
+    return kEffectTable[std::min(static_cast<std::size_t>(effect), kEffectTable.size() - 1)];
+}
+
 void SynthesizeEffects()
 {
-    MakeBeam(EffectStart(Effect::Beam), EffectFrames(Effect::Beam));
-    MakeExplosion(EffectStart(Effect::GunExplosion), EffectFrames(Effect::GunExplosion), 2500.0, 90.0, 35.0, 4.5);
-    MakeExplosion(EffectStart(Effect::MissileExplosion), EffectFrames(Effect::MissileExplosion), 6000.0, 180.0, 60.0,
-                  6.0);
-    MakeLaunch(EffectStart(Effect::Launch), EffectFrames(Effect::Launch));
-    MakeShieldLost(EffectStart(Effect::ShieldLost), EffectFrames(Effect::ShieldLost));
-    MakeLevelUp(EffectStart(Effect::LevelUp), EffectFrames(Effect::LevelUp));
-    MakeGameOver(EffectStart(Effect::GameOver), EffectFrames(Effect::GameOver));
-    for (int e = 0; e < kEffectCount; ++e) {
-        Finish(EffectStart(static_cast<Effect>(e)), EffectFrames(static_cast<Effect>(e)));
+    for (const EffectRow& row : kEffectTable) {
+        float* out = EffectStart(row.effect);
+        const int frames = EffectFrames(row.effect);
+        row.make(out, frames);
+        Finish(out, frames, row.loudness);
     }
 }
 

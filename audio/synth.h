@@ -1,32 +1,53 @@
-// The sound effects, synthesized in code once at start-up into fixed buffers (oscillators, noise,
-// envelopes); no file is read. Written only by SynthesizeEffects; the mixer reads the buffers.
+// The sound effects and the mix's plan: one table, one row per effect, with its maker, its length,
+// its loudness and what it is for. Synthesized in code once, before the output opens, into fixed
+// buffers (oscillators, noise, filters, envelopes); no file is read. Written only by
+// SynthesizeEffects; the mixer reads the buffers.
 #pragma once
 
 #include <cstdint>
 
-constexpr int kSampleRate = 48000;  // frames per second of every effect and of the device
+constexpr int kSampleRate = 48000;  // frames per second of every effect and of the output
 
 enum class Effect : std::uint8_t {
-    Beam,              // the laser firing: a falling zap
-    GunExplosion,      // a gun blown up: a deep rumble
-    MissileExplosion,  // a missile blown up: a shorter, brighter crack
-    Launch,            // a gun launching a missile: a rising hiss
-    ShieldLost,        // the ship hit: a harsh buzz that drops
-    LevelUp,           // four rising notes
-    GameOver,          // a long falling tone
+    Beam,
+    GunExplosion,
+    MissileExplosion,
+    Launch,
+    ShieldLost,
+    LevelUp,
+    GameOver,
+    Count  // not an effect: the number of them; the table has a row for each one before it
 };
-constexpr int kEffectCount = 7;
+constexpr int kEffectCount = static_cast<int>(Effect::Count);
 
-// Every effect peaks at exactly this level (full scale is 1), so one alone never comes near clipping.
-constexpr float kEffectPeak = 0.5f;
+// What an effect may do when every voice of the mixer is busy.
+enum class VoiceClaim : std::uint8_t {
+    Yields,      // dropped when no voice is free
+    Yielding,    // an explosion: may be taken over, with a short fade, by an Urgent effect
+    Urgent,      // takes over the oldest explosion playing rather than be dropped
+};
+
+struct EffectRow {
+    Effect effect;                      // the row's own effect, checked against its place
+    const char* name;                   // for the measuring tool and the tests' messages
+    void (*make)(float* out, int frames);
+    double seconds;                     // length
+    double loudness;                    // LUFS, the loudest 400 ms, played alone centred at full gain
+    VoiceClaim claim;
+    bool ducksMusic;                    // the music bed steps back while it plays
+    const char* purpose;
+};
+
+// The effect's row of the table.
+const EffectRow& EffectPlan(Effect effect);
 
 struct EffectSamples {
     const float* samples;  // mono, kSampleRate frames per second; the first and the last are 0
     int count;
 };
 
-// Fills every effect's buffer; call once before any effect is played. Takes some 20-30 ms, so the
-// device runs it on its audio thread rather than during start-up.
+// Fills every effect's buffer; call once before any effect is played. Takes some 30-60 ms, so the
+// game runs it on the thread that opens the output rather than during start-up.
 void SynthesizeEffects();
 
 // The effect's samples (zero until SynthesizeEffects has run).

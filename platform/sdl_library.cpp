@@ -38,6 +38,7 @@ bool ResolveAll(void* library)
            Resolve(library, "SDL_OpenAudioDevice", f.OpenAudioDevice) &&
            Resolve(library, "SDL_PauseAudioDevice", f.PauseAudioDevice) &&
            Resolve(library, "SDL_CloseAudioDevice", f.CloseAudioDevice) &&
+           Resolve(library, "SDL_GetAudioDeviceStatus", f.GetAudioDeviceStatus) &&
            Resolve(library, "SDL_PumpEvents", f.PumpEvents) && Resolve(library, "SDL_PeepEvents", f.PeepEvents) &&
            Resolve(library, "SDL_NumJoysticks", f.NumJoysticks) &&
            Resolve(library, "SDL_IsGameController", f.IsGameController) &&

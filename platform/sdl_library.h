@@ -18,6 +18,7 @@ struct SdlFunctions {
     decltype(&SDL_OpenAudioDevice) OpenAudioDevice;
     decltype(&SDL_PauseAudioDevice) PauseAudioDevice;
     decltype(&SDL_CloseAudioDevice) CloseAudioDevice;
+    decltype(&SDL_GetAudioDeviceStatus) GetAudioDeviceStatus;
     // Gamepad
     decltype(&SDL_PumpEvents) PumpEvents;
     decltype(&SDL_PeepEvents) PeepEvents;

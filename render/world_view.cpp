@@ -12,6 +12,7 @@
 #include "render/gl_error.h"
 #include "render/models.h"
 #include "render/overlay.h"
+#include "render/sound_notice.h"
 #include "render/stroke_text.h"
 #include "weapons/geometry.h"
 #include "world/view.h"
@@ -288,6 +289,7 @@ void DrawOverlay(const char* caption)
         DrawCenteredText(caption, kCaptionScale, 1.0f, kCaptionZ);
     }
 
+    DrawSoundNotice();
     glutSwapBuffers();
     glEnable(GL_DEPTH_TEST);
 }

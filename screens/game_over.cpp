@@ -12,6 +12,7 @@
 #include "keep/score_keeper.h"
 #include "platform/clock.h"
 #include "render/overlay.h"
+#include "render/sound_notice.h"
 #include "render/stroke_text.h"
 #include "screens/title.h"
 #include "world/view.h"
@@ -51,18 +52,18 @@ void FormatStanding()
     newEntryLine = standing.kept ? standing.place - 1 : -1;
 }
 
-// The standing at the top of the view and the table in its lower part, at depth 1, in a pale green
+// The standing at the top of the view and the table in its lower part, at depth 1, in a pale sky blue
 // that none of the screen's other texts use.
 void DrawStanding()
 {
     const auto t = static_cast<float>(HalfViewTangent());
     glLineWidth(std::max(1.0f, static_cast<float>(windowHeight / 200)));
-    glColor4f(0.6f, 1.0f, 0.6f, 1.0f);
+    glColor4f(0.55f, 0.85f, 1.0f, 1.0f);
     DrawCenteredText(standingLine, kStandingScale, 1.0f, 0.8f * t);
     glLineWidth(std::max(1.0f, static_cast<float>(windowHeight / 400)));
     const float step = 0.055f * t;
     for (int i = 0; i < tableLineCount; ++i) {
-        glColor4f(0.6f, 1.0f, 0.6f, i == newEntryLine ? 1.0f : 0.6f);
+        glColor4f(0.55f, 0.85f, 1.0f, i == newEntryLine ? 1.0f : 0.6f);
         DrawCenteredText(tableLines[i], kTableScale, 1.0f, -0.42f * t - step * static_cast<float>(i));
     }
 }
@@ -144,6 +145,7 @@ void GameOverDisplay()
         DrawCenteredText(lines[i], kTextScale, text.y, 0.1f - 0.2f * static_cast<float>(i));
     }
     DrawStanding();
+    DrawSoundNotice();
     glutSwapBuffers();
     glEnable(GL_DEPTH_TEST);
 }

@@ -1,20 +1,30 @@
 // The title screen. Owns the crawl's timing, the demo-running flag and the best-score line; sets the
 // World's demo flag and starts games (the demo at the end of the crawl's first pass, a player's game
-// on a press).
+// on a press, which begins its recording).
 #include "screens/title.h"
 
 #include <GL/freeglut.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
 
 #include "keep/player_name.h"
 #include "keep/score_keeper.h"
 #include "platform/clock.h"
+#include "record/playback.h"
+#include "record/recording.h"
 #include "render/overlay.h"
 #include "render/stroke_text.h"
 #include "render/world_view.h"
+#include "render/sound_notice.h"
 #include "screens/play.h"
 #include "weapons/random.h"
 #include "world/step.h"
@@ -62,7 +72,7 @@ void DrawBestLine()
     const auto t = static_cast<float>(HalfViewTangent());
     const float aspect = static_cast<float>(windowWidth) / static_cast<float>(std::max(windowHeight, 1));
     glLineWidth(std::max(1.0f, static_cast<float>(windowHeight / 200)));
-    glColor4f(0.6f, 1.0f, 0.6f, 0.8f);
+    glColor4f(0.55f, 0.85f, 1.0f, 0.8f);
     DrawCornerText(bestLine, kBestScale, 0, 0.97f * t * aspect, 0.85f * t);
 }
 
@@ -132,14 +142,43 @@ void TitleDisplay()
         DrawCenteredText(line.text, kTextScale, line.d, line.z);
     }
     DrawBestLine();
+    DrawSoundNotice();
     glutSwapBuffers();
     glEnable(GL_DEPTH_TEST);
 }
 
+// Now, as ISO 8601 in UTC to the second.
+std::string UtcDate()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    char text[32] = "unknown";
+    if (gmtime_r(&now, &parts) != nullptr) {
+        std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    }
+    return text;
+}
+
+// A player's game starts recorded from the generator's state the title's demo left, into the
+// recordings kept beside the score table; a recording that cannot be made is said once, and the game
+// plays on. With nothing kept (--no-keep, no data folder: said at start-up) none is made.
+void StartPlayerGame()
+{
+    const GameStart start{RandomState(), 1, windowWidth, windowHeight, false};
+    const RecordingHeader header{start.generator, start.level, start.windowWidth, start.windowHeight, UtcDate()};
+    const std::string path = NewRecordingPath();
+    std::string reason;
+    static bool told = false;
+    if (!path.empty() && !BeginRecording(path, header, &reason) && !told) {
+        told = true;
+        std::fprintf(stderr, "vektrel: this game is not recorded: %s: %s\n", path.c_str(), reason.c_str());
+    }
+    StartScriptedGame(start);  // the generator's state stays as it is: no draw is added or lost
+}
+
 void TitlePress()
 {
-    world.demo = 0;
-    StartGame(1);
+    StartPlayerGame();
     StartPlayUnpaused();
     SetScreen(&PlayScreen);  // its enter action starts the play timing
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and running the game need, when any is
 # missing. Runs apt-get as root, or through sudo otherwise.
-# Usage: install-deps.sh [build|test|run|bench|shots|package|clean-system|readme-check|icons]
+# Usage: install-deps.sh [build|test|run|bench|shots|package|clean-system|readme-check|icons|sound]
 set -eu
 what=${1:-test}
 
@@ -24,6 +24,8 @@ case "$what" in
     readme-check) packages="debootstrap git" ;;
     # Draws the icons; only tools/make-icons.sh needs it, never the build.
     icons) packages="librsvg2-bin" ;;
+    # The sound's measuring script draws a spectrogram per effect (bench/sound/measure.sh).
+    sound) packages="$packages sox" ;;
     *) echo "install-deps: unknown set '$what'" >&2; exit 2 ;;
 esac
 

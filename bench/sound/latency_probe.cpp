@@ -1,5 +1,5 @@
 // Sound latency probe: the time from a world event to its first sample leaving the audio thread.
-// Runs the game's own sound device code with SDL's disk driver writing into a pipe, hands it a beam
+// Runs the game's own sound output code with SDL's disk driver writing into a pipe, hands it a beam
 // event every 400 ms and times the first nonzero sample read back. The disk driver writes through a
 // 4 KB stdio buffer (two callbacks of 512 frames), so a figure can hold one buffer more than the
 // game's handoff. Usage: vektrel-sound-latency [EVENTS]
@@ -17,7 +17,9 @@
 #include <thread>
 #include <vector>
 
-#include "audio/device.h"
+#include "audio/sound.h"
+#include "audio/synth.h"
+#include "platform/sdl_audio.h"
 #include "world/world.h"
 
 namespace {
@@ -72,7 +74,15 @@ int main(int argc, char** argv)
 
     world.demo = 0;
     SetMuted(false);
-    OpenSound();  // here, on this thread: the probe waits for the device anyway
+    // As the game does it: the effects, the output opened, and a thread of its own keeping it.
+    PrepareSound();
+    if (!OpenAudioOutput({kSampleRate, kSoundChannels, 512, FillSound, SoundWanted})) {
+        return 1;
+    }
+    SetSoundWakeHandler(WakeAudioOutput);
+    SetSoundOutputOpen(true);
+    std::thread keeper(KeepAudioOutput);
+    keeper.detach();
     usleep(300000);
     std::vector<double> latencies;
     for (int i = 0; i < events; ++i) {

@@ -342,10 +342,10 @@ e2e_shot() {
 #   orange  red strong, green about three quarters of red, blue well under half of it (the title
 #           and game-over text, opaque or faded)
 #   blue    the laser beam's light blue (0.4, 0.6, 1)
-#   green   the score table's pale green (0.6, 1, 0.6), opaque or faded
+#   sky     the score table's pale sky blue (0.55, 0.85, 1), opaque or faded
 e2e_count_pixels() {
     local kind=$1 left=$2 top=$3 width=$4 height=$5 size w h
-    case "$kind" in white|orange|blue|green) ;; *) e2e_fail "no colour kind '$kind'" ;; esac
+    case "$kind" in white|orange|blue|sky) ;; *) e2e_fail "no colour kind '$kind'" ;; esac
     size=$(pamfile "$E2E_SHOT" 2>/dev/null | grep -o -E '[0-9]+ by [0-9]+') || e2e_fail "not an image: $E2E_SHOT"
     w=${size% by *}
     h=${size#* by }
@@ -366,8 +366,8 @@ e2e_count_pixels() {
                         if (r >= 120 && g >= 0.6 * r && g <= 0.9 * r && b <= 0.55 * r) count++
                     } else if (kind == "blue") {
                         if (b >= 230 && g >= 130 && g <= 175 && r >= 80 && r <= 125) count++
-                    } else if (kind == "green") {
-                        if (g >= 90 && r >= 0.45 * g && r <= 0.75 * g && b >= 0.45 * g && b <= 0.75 * g) count++
+                    } else if (kind == "sky") {
+                        if (b >= 90 && g >= 0.72 * b && g <= 0.96 * b && r >= 0.4 * b && r <= 0.7 * b) count++
                     }
                 }
             }

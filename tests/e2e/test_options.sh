@@ -13,7 +13,7 @@ version=$(sed -n 's/^project(Vektrel VERSION \([0-9.]*\) .*/\1/p' "$E2E_HERE/../
 # case: ARGUMENTS | STATUS | STREAM the text is on | extended regex the whole text must match
 # (the other stream must stay empty).
 cases=(
-    "--help|0|out|Usage: vektrel \[OPTION\]\.\.\..*--window.*--mute.*--reduce-flashing.*--max-fps N.*--help.*--version.*-display DISPLAY.*"
+    "--help|0|out|Usage: vektrel \[OPTION\]\.\.\..*--window.*--mute.*--no-music.*--volume N.*--reduce-flashing.*--max-fps N.*--help.*--version.*-display DISPLAY.*"
     "--version|0|out|vektrel $version"
     "--help --bogus|0|out|Usage: vektrel .*"
     "--version --help|0|out|vektrel $version"
@@ -24,7 +24,17 @@ cases=(
     "--max-fps=1001|2|err|vektrel: invalid frame cap '1001' for '--max-fps' .*"
     "--max-fps 6x|2|err|vektrel: invalid frame cap '6x' for '--max-fps' .*"
     "--mute --bogus|2|err|vektrel: unrecognized option '--bogus' Try .*"
+    "--no-music=yes|2|err|vektrel: option '--no-music' doesn't allow an argument Try .*"
+    "--volume|2|err|vektrel: option '--volume' requires an argument Try 'vektrel --help' for more information\."
+    "--volume 101|2|err|vektrel: invalid volume '101' for '--volume' \(a whole number from 0 to 100\) Try .*"
+    "--volume=-1|2|err|vektrel: invalid volume '-1' for '--volume' .*"
+    "--volume 5%|2|err|vektrel: invalid volume '5%' for '--volume' .*"
+    "--volume 50 --no-music --bogus|2|err|vektrel: unrecognized option '--bogus' Try .*"
     "-display|2|err|vektrel: option '-display' requires an argument Try .*"
+    "--replay|2|err|vektrel: option '--replay' requires an argument Try 'vektrel --help' for more information\."
+    "--replay=|2|err|vektrel: option '--replay' needs a recording's file name Try .*"
+    "--replay /nonexistent/game.vrec|2|err|vektrel: cannot replay '/nonexistent/game.vrec': cannot read script '/nonexistent/game.vrec': No such file or directory"
+    "--replay /dev/null|2|err|vektrel: cannot replay '/dev/null': not a game's recording: its first line is not 'vektrel-recording 1'"
 )
 
 # run_case DISPLAY_VALUE CASE: runs the case with DISPLAY set to the value ('-' for unset).

@@ -33,12 +33,12 @@ e2e_wait_line "$E2E_GAME_OVER_LINE" 90
 score=$(grep -E -x -- "$E2E_GAME_OVER_LINE" "$E2E_OUT" | sed -E 's/.*Score: ([0-9]+)$/\1/')
 sleep 0.5
 e2e_shot game-over
-e2e_count_pixels green 0 0 100 22
+e2e_count_pixels sky 0 0 100 22
 top=$E2E_COUNT
-e2e_count_pixels green 0 60 100 40
+e2e_count_pixels sky 0 60 100 40
 bottom=$E2E_COUNT
 [ "$top" -ge 20 ] && [ "$bottom" -ge 20 ] \
-    || e2e_fail "the game-over screen shows no standing or no table (green pixels top/bottom: $top/$bottom)"
+    || e2e_fail "the game-over screen shows no standing or no table (sky-blue pixels top/bottom: $top/$bottom)"
 e2e_expect_orange 100 "the game-over screen beside its table"
 e2e_pass "the game-over screen shows where the game stands and the table"
 
@@ -55,8 +55,8 @@ e2e_pass "the game's end wrote its entry ($score points) in a private folder"
 e2e_click 50 50
 sleep 0.5
 e2e_shot title
-e2e_count_pixels green 0 0 40 12
-[ "$E2E_COUNT" -ge 20 ] || e2e_fail "the title shows no best score (green pixels: $E2E_COUNT)"
+e2e_count_pixels sky 0 0 40 12
+[ "$E2E_COUNT" -ge 20 ] || e2e_fail "the title shows no best score (sky-blue pixels: $E2E_COUNT)"
 e2e_pass "the title shows the best score"
 e2e_key Q
 e2e_wait_exit 10

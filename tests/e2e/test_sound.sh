@@ -1,6 +1,7 @@
 # Sound through SDL's disk driver, which writes the device's 16-bit stereo 48 kHz samples to a file
-# as it plays them: the title is silent; in play a click fires the beam and a burst comes out soon
-# after it; after M a click leaves the samples at zero; M again and a click is heard again. With an
+# as it plays them: the title is silent; play starts with the music bed, which N turns off; then a
+# click fires the beam and a burst comes out soon after it; after M a click leaves the samples at
+# zero; M again and a click is heard again; the minus key lowers the next beam's level. With an
 # audio driver that cannot start, the game says so in one line and plays on, silent.
 # Usage: test_sound.sh GAME TIMEWARP_LIBRARY
 source "$(dirname "$0")/lib.sh"
@@ -40,6 +41,17 @@ sound_settle() {
     done
 }
 
+# stretch_peak MS: what the next MS milliseconds play, once what was asked before has been written:
+# leaves "PEAK FIRST_MS" in SOUND_PEAK.
+stretch_peak() {
+    local at
+    sound_settle
+    at=$(sound_bytes)
+    sleep "$(awk -v ms="$1" 'BEGIN { print ms / 1000 + 0.2 }')"
+    sound_settle
+    sound_peak "$at" $((at + BYTES_PER_SECOND * $1 / 1000))
+}
+
 e2e_start_game
 e2e_wait_full_screen 10
 sleep 1.5
@@ -49,12 +61,20 @@ sound_peak 0 "$(sound_bytes)"
 [ "${SOUND_PEAK% *}" -eq 0 ] || e2e_fail "the title made a sound (peak $SOUND_PEAK)"
 e2e_pass "the device plays from the start, and the title is silent"
 
-# Rows 0..9 of a new game are empty: for some 9 s nothing but the beam can make a sound.
+# Rows 0..9 of a new game are empty: for some 9 s nothing but the beam and the music make a sound.
 e2e_click 50 50
 e2e_wait_hud 10
-sound_settle
-sound_peak 0 "$(sound_bytes)"
-[ "${SOUND_PEAK% *}" -eq 0 ] || e2e_fail "the click that started the game made a sound (peak $SOUND_PEAK)"
+sleep 0.5
+stretch_peak 1000
+[ "${SOUND_PEAK% *}" -ge 300 ] || e2e_fail "no music in play before any shot (peak $SOUND_PEAK)"
+[ "${SOUND_PEAK% *}" -le 16000 ] || e2e_fail "the music alone is loud (peak $SOUND_PEAK)"
+e2e_pass "play starts with the music bed (peak ${SOUND_PEAK% *})"
+
+e2e_key n
+sleep 0.3
+stretch_peak 500
+[ "${SOUND_PEAK% *}" -eq 0 ] || e2e_fail "N left the music on (peak $SOUND_PEAK)"
+e2e_pass "N turns the music off, and play is silent between shots"
 
 # click_burst WHAT: clicks in the middle and leaves in SOUND_PEAK what the next 0.6 s played.
 click_burst() {
@@ -86,13 +106,43 @@ e2e_key M
 sleep 0.1
 click_burst
 [ "${SOUND_PEAK% *}" -ge 4000 ] || e2e_fail "a click after M again made no burst (peak $SOUND_PEAK)"
+full_peak=${SOUND_PEAK% *}
 e2e_pass "M again brings the sound back (peak, ms: $SOUND_PEAK)"
+
+# Five steps down: half the volume, a quarter of the level (-12 dB), give or take each play's variation.
+sleep 0.8
+e2e_key minus minus minus minus minus
+sleep 0.1
+click_burst
+half_peak=${SOUND_PEAK% *}
+[ "$half_peak" -ge 300 ] && [ $((half_peak * 100)) -le $((full_peak * 40)) ] \
+    || e2e_fail "at volume 50 % the beam peaked at $half_peak against $full_peak at 100 %"
+e2e_pass "the minus key lowers the sound (a beam's peak $full_peak at 100 %, $half_peak at 50 %)"
 
 e2e_key Escape
 e2e_wait_exit 10
 e2e_expect_clean_exit "Esc during play with sound"
 [ ! -s "$E2E_ERR" ] || e2e_fail "the game wrote on standard error: $(head -n 3 "$E2E_ERR")"
 e2e_pass "Esc ends the game with status 0 and nothing on standard error"
+
+# The options: with --no-music play is silent between shots from the start, and --volume 50 gives a
+# beam a quarter of the level (-12 dB) of the one at full volume above.
+rm -f "$SOUND"
+E2E_GAME_ARGS="--no-music --volume 50" e2e_start_game
+e2e_wait_full_screen 10
+e2e_click 50 50
+e2e_wait_hud 10
+sleep 0.5
+stretch_peak 1000
+[ "${SOUND_PEAK% *}" -eq 0 ] || e2e_fail "with --no-music play made a sound before any shot (peak $SOUND_PEAK)"
+click_burst
+option_peak=${SOUND_PEAK% *}
+[ "$option_peak" -ge 300 ] && [ $((option_peak * 100)) -le $((full_peak * 40)) ] \
+    || e2e_fail "with --volume 50 the beam peaked at $option_peak against $full_peak at full volume"
+e2e_key Escape
+e2e_wait_exit 10
+e2e_expect_clean_exit "Esc with --no-music --volume 50"
+e2e_pass "--no-music keeps play silent between shots, --volume 50 lowers the beam (peak $option_peak)"
 
 # No such audio driver: one line, and the game runs as ever.
 export SDL_AUDIODRIVER=nosuchdriver

@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # The README's commands, every one in the order it shows them, on a fresh Debian 12 root made by
-# debootstrap from this machine's own archive, run by root in one shell (a cd carries over), with a
-# clone of SOURCE_DIR's last commit standing for the reader's copy of the repository. A reader's
-# "yes" to apt-get's question is apt's Assume-Yes; a sudo line is checked to be the root line before
-# it with sudo in front. `make run` runs on an Xvfb of the root's own (make test installs it) and is
-# quit with Esc. The uninstall leaves /usr/local as it was before the install from a build folder,
-# and no file of the package is left at the end.
+# debootstrap from this machine's own archive, run by one reader in one shell (a cd carries over),
+# with a clone of SOURCE_DIR's last commit standing for the reader's copy of the repository. The
+# reader is root in a root shell, who runs the root lines and not their sudo forms, or a user with
+# sudo (sudo installed, no password asked), who runs the sudo forms and not the root lines; a sudo
+# line must be the root line before it with sudo in front. A reader's "yes" to apt-get's question is
+# apt's Assume-Yes. `make run` runs on an Xvfb of the root's own (make test installs it) and is quit
+# with Esc. The uninstall leaves /usr/local as it was before the install from a build folder, and no
+# file of the package is left at the end.
 # Prints each command with its status and how long it took. Needs root, debootstrap, git and the
-# archive; downloads about 1 GB. Usage: test_readme.sh SOURCE_DIR
+# archive; downloads about 300 MB. Usage: test_readme.sh SOURCE_DIR [root|sudo]  (default root)
 set -eu
 PKG_SOURCE=$(cd "$1" && pwd)
+reader=${2:-root}
+case "$reader" in root|sudo) ;; *) echo "usage: test_readme.sh SOURCE_DIR [root|sudo]" >&2; exit 2 ;; esac
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/lib.sh"
 . "$here/readme_lib.sh"
@@ -31,7 +35,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-pkg_debootstrap "$root" readme
+pkg_debootstrap "$root" "readme ($reader)"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 mount -t proc proc "$root/proc" && mounted=("$root/proc")
 mount -t tmpfs tmpfs "$root/dev/shm" && mounted=("$root/dev/shm" "${mounted[@]}")
@@ -39,21 +43,37 @@ mount -t tmpfs tmpfs "$root/dev/shm" && mounted=("$root/dev/shm" "${mounted[@]}"
 echo 'APT::Get::Assume-Yes "true";' > "$root/etc/apt/apt.conf.d/90reader-says-yes"
 chroot "$root" apt-get update -q > "$pkg_tmp/update.log" 2>&1 || pkg_fail "apt-get update failed: $(tail "$pkg_tmp/update.log")"
 
+mkdir -p "$root/srv/readme"
 # The repository: a clone of the source's last commit, in a folder of the root's own.
 git clone -q --no-hardlinks "$PKG_SOURCE" "$root/srv/vektrel.git" || pkg_fail "cannot clone $PKG_SOURCE"
 commit=$(git -C "$root/srv/vektrel.git" rev-parse --short HEAD)
+# The reader: root, or a user of the root's own whom sudo lets do anything without a password.
+if [ "$reader" = sudo ]; then
+    chroot "$root" apt-get install -q sudo > "$pkg_tmp/sudo.log" 2>&1 || pkg_fail "cannot install sudo: $(tail "$pkg_tmp/sudo.log")"
+    chroot "$root" useradd --create-home --shell /bin/bash reader
+    echo 'reader ALL=(ALL) NOPASSWD: ALL' > "$root/etc/sudoers.d/reader"
+    chmod 0440 "$root/etc/sudoers.d/reader"
+    chroot "$root" chown -R reader:reader /srv/readme /srv/vektrel.git
+    home=/home/reader
+    # A user's login PATH, as Debian's /etc/profile gives it.
+    path=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games
+    as_reader=(chroot --userspec=reader:reader "$root")
+else
+    home=/root
+    path=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
+    as_reader=(chroot "$root")
+fi
 
 # The commands, each as its kind says, into one script for one shell in the root.
 readme_commands "$PKG_SOURCE/README.md" > "$pkg_tmp/commands"
 [ -s "$pkg_tmp/commands" ] || pkg_fail "the README shows no command"
-script=$root/srv/readme-run.sh
+script=$root/srv/readme/run.sh
 cat > "$script" <<'SCRIPT'
 # Written by test_readme.sh: the README's commands in order. Stops at the first that fails.
 set -u
-cd /root
-export HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8
-export DEBIAN_FRONTEND=noninteractive MANPAGER=cat PAGER=cat JOBS=4
-logs=/srv/readme-logs
+cd "$HOME"
+export LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive MANPAGER=cat PAGER=cat JOBS=4
+logs=/srv/readme/logs
 mkdir -p "$logs"
 step() {  # LINE KIND COMMAND
     local line=$1 kind=$2 command=$3 start status
@@ -102,16 +122,26 @@ game() {
     return "$status"
 }
 SCRIPT
+# The root lines that have a sudo form after them: one of the two runs, as the reader is.
+root_lines=$(awk -F'\t' 'previous != "" && $2 == "sudo " previous {print line} {line = $1; previous = $2}' "$pkg_tmp/commands")
 previous=""
 uninstalls=0
 while IFS=$'\t' read -r line command; do
     kind=$(readme_kind "$command")
+    if [ "$kind" = sudo ]; then
+        [ "$command" = "sudo $previous" ] || pkg_fail "README line $line: '$command' is not 'sudo $previous'"
+        if [ "$reader" = root ]; then
+            kind=skip
+        else
+            kind=$(readme_kind "$previous")  # what the line runs, with sudo in front
+        fi
+    elif [ "$reader" = sudo ] && printf '%s\n' $root_lines | grep -qx "$line"; then
+        kind=skip
+    fi
     case "$kind" in
         unknown) pkg_fail "README line $line: no way to run '$command'" ;;
         synopsis) echo "echo 'readme: line $line: a synopsis, not run'" >> "$script" ;;
-        sudo)
-            [ "$command" = "sudo $previous" ] || pkg_fail "README line $line: '$command' is not 'sudo $previous'"
-            echo "echo 'readme: line $line: the line before through sudo, not run again'" >> "$script" ;;
+        skip) echo "echo 'readme: line $line: the form for the other reader, not run'" >> "$script" ;;
         clone)
             printf 'step %s run %q\n' "$line" "${command/REPOSITORY//srv/vektrel.git}" >> "$script" ;;
         *)
@@ -119,13 +149,13 @@ while IFS=$'\t' read -r line command; do
             # folders too: /usr/local as it was just before the install (the packages the make
             # targets installed before it may have added folders of their own).
             case "$command" in
-                "cmake --install "*) echo 'find /usr/local | LC_ALL=C sort > /srv/usr-local-before' >> "$script" ;;
+                "cmake --install "*|"sudo cmake --install "*) echo 'find /usr/local | LC_ALL=C sort > /srv/readme/usr-local-before' >> "$script" ;;
             esac
             printf 'step %s %s %q\n' "$line" "$kind" "$command" >> "$script"
             case "$command" in
-                "cmake -P "*uninstall.cmake) cat >> "$script" <<CHECK
-find /usr/local | LC_ALL=C sort | diff /srv/usr-local-before - > /srv/usr-local.diff ||
-    { echo "readme: after line $line /usr/local is not as it was before the install:"; cat /srv/usr-local.diff; exit 1; }
+                "cmake -P "*uninstall.cmake|"sudo cmake -P "*uninstall.cmake) cat >> "$script" <<CHECK
+find /usr/local | LC_ALL=C sort | diff /srv/readme/usr-local-before - > /srv/readme/usr-local.diff ||
+    { echo "readme: after line $line /usr/local is not as it was before the install:"; cat /srv/readme/usr-local.diff; exit 1; }
 echo "readme: after line $line /usr/local is as it was before the install"
 CHECK
                     uninstalls=$((uninstalls + 1)) ;;
@@ -134,10 +164,10 @@ CHECK
     previous=$command
 done < "$pkg_tmp/commands"
 [ "$uninstalls" -ge 1 ] || pkg_fail "the README shows no uninstall (cmake -P BUILD/uninstall.cmake)"
-echo "readme: $(wc -l < "$pkg_tmp/commands") commands of the README at $commit"
+echo "readme: $(wc -l < "$pkg_tmp/commands") commands of the README at $commit, run by $reader"
 
 begin=$(date +%s)
-chroot "$root" /bin/bash /srv/readme-run.sh || {
+"${as_reader[@]}" env -i HOME="$home" PATH="$path" /bin/bash /srv/readme/run.sh || {
     echo "readme: stopped after $(( $(date +%s) - begin )) s" >&2
     pkg_fail "a README command failed (above)"
 }
@@ -147,7 +177,7 @@ echo "readme: every command ran in $(( $(date +%s) - begin )) s"
 left=$(find "$root/usr" "$root/etc" -name '*vektrel*' 2>/dev/null | sed "s|^$root||")
 [ -z "$left" ] || pkg_fail "the package's removal left: $left"
 # The install from the release folder works as well after the make targets that built it.
-chroot "$root" /bin/bash -c 'cd /root/vektrel && DESTDIR=/tmp/dest cmake --install build-release --strip > /tmp/release-install.log 2>&1 &&
+chroot "$root" /bin/bash -c 'cd '"$home"'/vektrel && DESTDIR=/tmp/dest cmake --install build-release --strip > /tmp/release-install.log 2>&1 &&
     DESTDIR=/tmp/dest cmake -P build-release/uninstall.cmake >> /tmp/release-install.log 2>&1 &&
     [ -z "$(find /tmp/dest -type f)" ]' || pkg_fail "cmake --install build-release failed: $(tail "$root/tmp/release-install.log")"
-echo "readme: no file of the package left; build-release installs and uninstalls too"
+echo "readme ($reader): no file of the package left; build-release installs and uninstalls too"

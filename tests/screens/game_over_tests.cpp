@@ -226,13 +226,16 @@ protected:
     std::string data, saved;
 };
 
-// Pixel rows [from, to) (from the bottom) holding the table's pale green, and the orange ones.
-int GreenIn(const std::vector<unsigned char>& pixels, int from, int to)
+// Pixel rows [from, to) (from the bottom) holding the table's pale sky blue, and the orange ones.
+int SkyIn(const std::vector<unsigned char>& pixels, int from, int to)
 {
     int count = 0;
     for (int i = from * 640; i < to * 640; ++i) {
         const unsigned char* p = &pixels[static_cast<std::size_t>(i) * 3];
-        count += p[1] > 60 && p[0] < p[1] * 3 / 4 && p[0] > p[1] / 3 && p[2] < p[1] * 3 / 4 ? 1 : 0;
+        count += p[2] > 60 && p[1] * 100 >= p[2] * 72 && p[1] * 100 <= p[2] * 96 && p[0] * 10 >= p[2] * 4 &&
+                         p[0] * 10 <= p[2] * 7
+                     ? 1
+                     : 0;
     }
     return count;
 }
@@ -253,7 +256,7 @@ TEST_F(GameOverTableTest, ShowsTheStandingAboveAndTheTableBelowWithoutMovingItsL
 {
     OpenScoreKeeping();
     const std::vector<unsigned char> bare = FrameAtSix();
-    EXPECT_EQ(GreenIn(bare, 0, 480), 0) << "nothing kept yet: no table to show";
+    EXPECT_EQ(SkyIn(bare, 0, 480), 0) << "nothing kept yet: no table to show";
 
     FinishedGame game;
     game.score = 1234;
@@ -265,9 +268,9 @@ TEST_F(GameOverTableTest, ShowsTheStandingAboveAndTheTableBelowWithoutMovingItsL
     const std::vector<unsigned char> shown = FrameAtSix();
     // The standing in the top eighth, the table in the lower third below the second line's
     // descenders, nothing of them between.
-    EXPECT_GT(GreenIn(shown, 420, 480), 100);
-    EXPECT_GT(GreenIn(shown, 0, 160), 50);
-    EXPECT_EQ(GreenIn(shown, 165, 420), 0);
+    EXPECT_GT(SkyIn(shown, 420, 480), 100);
+    EXPECT_GT(SkyIn(shown, 0, 160), 50);
+    EXPECT_EQ(SkyIn(shown, 165, 420), 0);
     // The phase's two orange lines are drawn exactly as they are with no table.
     EXPECT_EQ(OrangePixels(shown), OrangePixels(bare));
     EXPECT_FALSE(OrangePixels(bare).empty());

@@ -4,14 +4,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "app/gl_state.h"
 #include "app/shell_screen.h"
 #include "app/startup.h"
 #include "app/window.h"
+#include "audio/sound.h"
+#include "platform/sdl_audio.h"
 #include "screens/game_over.h"
 #include "screens/play.h"
 #include "screens/screen.h"
@@ -336,6 +340,44 @@ TEST_F(StartUpTest, ShowsTheTitleAndAnEndedGameShowsTheGameOverScreen)
     const std::string printed = PrintedBy([] { RequestGameOver(); });
     EXPECT_EQ(CurrentScreen(), &GameOverScreen);
     EXPECT_EQ(printed, "0 frames per second\nGame over! Level: 2  Score: 99\n");
+}
+
+// Whether the sound output's pause comes to the state wanted within the time: the thread that keeps
+// it looks a few times a second.
+bool OutputPausedBecomes(bool paused, int milliseconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (AudioOutputPaused() != paused) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+TEST_F(StartUpTest, TheSoundOutputIsPausedWhileNothingIsToBeHeard)
+{
+    InitializeGame(GameOptions{});  // the SDL thread starts once per process, here or earlier
+    WaitForSdlStartup();
+    SetScreen(&TitleScreen);
+    EXPECT_TRUE(OutputPausedBecomes(true, 2000)) << "the silent title";
+    TitleScreen.mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 1, 1);
+    ASSERT_EQ(CurrentScreen(), &PlayScreen);
+    EXPECT_TRUE(OutputPausedBecomes(false, 1000)) << "play, with its music";
+    TogglePlayPause();
+    EXPECT_TRUE(OutputPausedBecomes(true, 2000)) << "play paused";
+    TogglePlayPause();
+    EXPECT_TRUE(OutputPausedBecomes(false, 1000)) << "play resumed";
+    ToggleMute();
+    EXPECT_TRUE(OutputPausedBecomes(true, 2000)) << "muted";
+    ToggleMute();
+    EXPECT_TRUE(OutputPausedBecomes(false, 1000)) << "unmuted";
+    GlutVisible(GLUT_NOT_VISIBLE);
+    EXPECT_TRUE(OutputPausedBecomes(true, 2000)) << "hidden";
+    GlutVisible(GLUT_VISIBLE);
+    EXPECT_TRUE(OutputPausedBecomes(false, 1000)) << "shown again";
+    SetScreen(nullptr);
 }
 
 }  // namespace

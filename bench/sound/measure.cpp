@@ -1,0 +1,239 @@
+// The sound's loudness, measured as BS.1770 has it: for each effect played alone (centred, full
+// gain) its loudest 400 ms and its integrated loudness, in full and through a 250 Hz high-pass (a
+// small speaker), and its share of energy above 250 Hz; then a minute of busy play through the
+// game's own mixer, music included: momentary max, integrated, the limiter's deepest cut. With a
+// folder, writes each effect and the minute there as 16-bit WAV files.
+// Usage: vektrel-sound-measure [FOLDER]
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "audio/loudness.h"
+#include "audio/mixer.h"
+#include "audio/sound.h"
+#include "audio/synth.h"
+#include "weapons/laser.h"
+#include "weapons/random.h"
+#include "world/start.h"
+#include "world/step.h"
+#include "world/world.h"
+#include "world/world_events.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A second-order Butterworth high-pass at 250 Hz.
+struct HighPass {
+    double b0, b1, b2, a1, a2, z1 = 0.0, z2 = 0.0;
+    HighPass()
+    {
+        const double k = std::tan(kPi * 250.0 / kSampleRate);
+        const double norm = 1.0 / (1.0 + std::sqrt(2.0) * k + k * k);
+        b0 = norm;
+        b1 = -2.0 * norm;
+        b2 = norm;
+        a1 = 2.0 * (k * k - 1.0) * norm;
+        a2 = (1.0 - std::sqrt(2.0) * k + k * k) * norm;
+    }
+    double Run(double x)
+    {
+        const double y = b0 * x + z1;
+        z1 = b1 * x - a1 * y + z2;
+        z2 = b2 * x - a2 * y;
+        return y;
+    }
+};
+
+// Little-endian 16-bit PCM.
+void WriteWav(const std::string& path, const std::vector<std::int16_t>& samples, int channels)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        std::fprintf(stderr, "vektrel-sound-measure: cannot write %s\n", path.c_str());
+        return;
+    }
+    const auto put32 = [file](std::uint32_t v) { std::fwrite(&v, 4, 1, file); };
+    const auto put16 = [file](std::uint16_t v) { std::fwrite(&v, 2, 1, file); };
+    const auto bytes = static_cast<std::uint32_t>(samples.size() * 2);
+    std::fwrite("RIFF", 1, 4, file);
+    put32(36 + bytes);
+    std::fwrite("WAVEfmt ", 1, 8, file);
+    put32(16);
+    put16(1);
+    put16(static_cast<std::uint16_t>(channels));
+    put32(kSampleRate);
+    put32(static_cast<std::uint32_t>(kSampleRate * channels * 2));
+    put16(static_cast<std::uint16_t>(channels * 2));
+    put16(16);
+    std::fwrite("data", 1, 4, file);
+    put32(bytes);
+    std::fwrite(samples.data(), 2, samples.size(), file);
+    std::fclose(file);
+}
+
+// The stereo frames the mixer gives for one effect alone, centred at full gain, followed by half a
+// second; each call is the effect's next play, varied by the mixer as in the game.
+std::vector<std::int16_t> PlayAlone(Effect effect)
+{
+    StartVoice(effect, 1.0f, 0.0f);
+    const int frames = EffectSound(effect).count * 11 / 10 + kSampleRate / 2;
+    std::vector<std::int16_t> out(2 * static_cast<std::size_t>(frames));
+    MixFrames(out.data(), frames);
+    return out;
+}
+
+struct Figures {
+    double momentary;
+    double integrated;
+    double highMomentary;   // through the high-pass
+    double highShare;       // energy above 250 Hz over all, 0..1
+};
+
+Figures Measure(const std::vector<std::int16_t>& stereo)
+{
+    LoudnessMeter full(2);
+    LoudnessMeter high(2);
+    full.Add(stereo.data(), static_cast<int>(stereo.size() / 2));
+    HighPass left;
+    HighPass right;
+    std::vector<float> filtered(stereo.size());
+    double all = 0.0;
+    double above = 0.0;
+    for (std::size_t i = 0; i < stereo.size(); i += 2) {
+        const double l = stereo[i] / 32767.0;
+        const double r = stereo[i + 1] / 32767.0;
+        filtered[i] = static_cast<float>(left.Run(l));
+        filtered[i + 1] = static_cast<float>(right.Run(r));
+        all += l * l + r * r;
+        above += static_cast<double>(filtered[i]) * filtered[i] + static_cast<double>(filtered[i + 1]) * filtered[i + 1];
+    }
+    high.Add(filtered.data(), static_cast<int>(filtered.size() / 2));
+    return {full.MomentaryMax(), full.Integrated(), high.MomentaryMax(), all > 0.0 ? above / all : 0.0};
+}
+
+// Twenty seconds of the music bed alone at the first level's tempo and key, as play runs.
+std::vector<std::int16_t> MusicAlone()
+{
+    ResetMixer();
+    StartWorld({.level = 1});
+    SetPlayRunning(true);
+    std::vector<std::int16_t> out(2 * 20 * static_cast<std::size_t>(kSampleRate));
+    for (std::size_t at = 0; at < out.size(); at += 2 * 800) {
+        FillSound(out.data() + at, 800);
+    }
+    SetPlayRunning(false);
+    return out;
+}
+
+// How long the fill of one 512-frame buffer (10.7 ms of sound) takes in the busy minute, in
+// microseconds: the mean and the longest.
+double fillMean = 0.0;
+double fillLongest = 0.0;
+
+// A minute of a player's busy game from level 4, steered and firing, through the game's own path
+// from the World's events to the mixer, 60 steps a second and the samples each step lasts.
+std::vector<std::int16_t> BusyMinute()
+{
+    ResetMixer();
+    StartWorld({.seed = 31, .level = 4});
+    SetSoundOutputOpen(true);
+    SetWorldEventHandler(PlayEventSound);
+    SetPlayRunning(true);
+    std::vector<std::int16_t> out;
+    constexpr int kFramesPerStep = 512;  // a step of 1/60 s and the output's buffer, as the game has them
+    std::vector<std::int16_t> step(2 * kFramesPerStep);
+    double fillTotal = 0.0;
+    for (int s = 0; s < 60 * 60; ++s) {
+        if (s % 13 == 0) {
+            SetAim(((s * 37) % 101) / 100.0f, ((s * 53) % 101) / 100.0f);
+        }
+        if (s % 33 == 0) {
+            FireLaser();  // 1.8 shots a second, as a player fires
+        }
+        UpdateWorld(1.0 / 60);
+        if (world.shields <= 0) {
+            world.shields = 3;  // a minute of play, not of the game-over screen
+        }
+        const auto begin = std::chrono::steady_clock::now();
+        FillSound(step.data(), kFramesPerStep);
+        const double took = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count();
+        fillTotal += took;
+        fillLongest = std::max(fillLongest, took);
+        out.insert(out.end(), step.begin(), step.end());
+        FillSound(step.data(), kSampleRate / 60 - kFramesPerStep);
+        out.insert(out.end(), step.begin(), step.begin() + 2 * (kSampleRate / 60 - kFramesPerStep));
+    }
+    fillMean = fillTotal / (60 * 60);
+    SetWorldEventHandler(nullptr);
+    SetPlayRunning(false);
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string folder = argc > 1 ? argv[1] : "";
+    SynthesizeEffects();
+    std::printf("Loudness in LUFS (BS.1770, 400 ms windows), each effect alone, centred, at full gain, the mean\n"
+                "of its first plays; >250 Hz: the share of its energy above 250 Hz\n");
+    std::printf("%-18s %9s %9s %13s %9s %8s\n", "effect", "table", "momentary", "momentary>250", "integr.",
+                ">250 Hz");
+    constexpr int kPlays = 9;
+    for (int e = 0; e < kEffectCount; ++e) {
+        const auto effect = static_cast<Effect>(e);
+        ResetMixer();
+        Figures sum{};
+        double least = 0.0;
+        double most = -200.0;
+        for (int play = 0; play < kPlays; ++play) {
+            const std::vector<std::int16_t> samples = PlayAlone(effect);
+            const Figures f = Measure(samples);
+            sum = {sum.momentary + f.momentary, sum.integrated + f.integrated, sum.highMomentary + f.highMomentary,
+                   sum.highShare + f.highShare};
+            least = std::min(least, f.momentary);
+            most = std::max(most, f.momentary);
+            if (play == 0 && !folder.empty()) {
+                WriteWav(folder + "/" + EffectPlan(effect).name + ".wav", samples, 2);
+            }
+        }
+        std::printf("%-18s %9.1f %9.1f %13.1f %9.1f %7.0f%%  (momentary %.1f to %.1f over %d plays)\n",
+                    EffectPlan(effect).name, EffectPlan(effect).loudness, sum.momentary / kPlays,
+                    sum.highMomentary / kPlays, sum.integrated / kPlays, 100.0 * sum.highShare / kPlays, least, most,
+                    kPlays);
+    }
+    const std::vector<std::int16_t> music = MusicAlone();
+    const Figures m = Measure(music);
+    std::printf("%-18s %9s %9.1f %13.1f %9.1f %7.0f%%\n", "music-bed", "-", m.momentary, m.highMomentary,
+                m.integrated, 100.0 * m.highShare);
+    if (!folder.empty()) {
+        WriteWav(folder + "/music-bed.wav", music, 2);
+    }
+    const std::vector<std::int16_t> busy = BusyMinute();
+    const Figures f = Measure(busy);
+    std::printf("%-18s %9s %9.1f %13.1f %9.1f %7.0f%%\n", "busy-minute", "-", f.momentary, f.highMomentary,
+                f.integrated, 100.0 * f.highShare);
+    std::printf("busy minute: the limiter's deepest cut %.1f dB; cut by more than 1 dB for %.0f ms of the minute\n",
+                20.0 * std::log10(static_cast<double>(LowestLimiterGain())),
+                1000.0 * static_cast<double>(LimitedFrames()) / kSampleRate);
+    int silentBlocks = 0;
+    const std::size_t block = 2 * kSampleRate / 10;
+    for (std::size_t at = 0; at + block <= busy.size(); at += block) {
+        silentBlocks += std::all_of(busy.begin() + static_cast<long>(at), busy.begin() + static_cast<long>(at + block),
+                                    [](std::int16_t v) { return v == 0; }) ? 1 : 0;
+    }
+    std::printf("busy minute: %.1f %% of its 100 ms blocks are dead silence\n",
+                100.0 * silentBlocks / static_cast<double>(busy.size() / block));
+    std::printf("busy minute: a 512-frame fill (10.7 ms of sound) takes %.0f us on average, %.0f us at most\n",
+                fillMean, fillLongest);
+    if (!folder.empty()) {
+        WriteWav(folder + "/busy-minute.wav", busy, 2);
+    }
+    return 0;
+}

@@ -1,0 +1,108 @@
+// The sound keys' notice: drawn small at the bottom over whichever screen shows, for 1.5 s, and the
+// keys that change the sound show it.
+#include <GL/freeglut.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "app/window.h"
+#include "audio/sound.h"
+#include "render/sound_notice.h"
+#include "screens/game_over.h"
+#include "screens/play.h"
+#include "screens/test_clock.h"
+#include "screens/title.h"
+#include "world/world.h"
+
+namespace {
+
+// The notice's pixels in the frame the current screen draws: a pale green no screen draws itself,
+// counted in the bottom third and above it.
+struct NoticePixels {
+    int bottom = 0;
+    int above = 0;
+};
+
+NoticePixels DrawAndCount(const Screen* screen)
+{
+    screen->display();
+    std::vector<unsigned char> pixels(640 * 480 * 3);
+    glFinish();
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 640, 480, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    NoticePixels counted;
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            const unsigned char* p = &pixels[static_cast<std::size_t>((y * 640 + x) * 3)];
+            if (p[1] > 120 && p[0] + 25 < p[1] && p[2] + 15 < p[1]) {
+                (y < 160 ? counted.bottom : counted.above) += 1;
+            }
+        }
+    }
+    return counted;
+}
+
+class SoundNoticeTest : public ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        glutReshapeWindow(640, 480);
+        PumpGlutEvents(50);
+        GlutReshape(640, 480);  // the game's projection, as its reshape callback sets it
+        world = World{};
+        StartGame(3);
+        world.demo = 0;
+    }
+};
+
+TEST_F(SoundNoticeTest, ANoticeShowsOverEveryScreenForASecondAndAHalf)
+{
+    struct Case {
+        const char* name;
+        const Screen* screen;
+    };
+    const Case cases[] = {{"title", &TitleScreen}, {"play", &PlayScreen}, {"game over", &GameOverScreen}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintedBy([&] { SetScreen(c.screen); });  // the game-over screen's line
+        EXPECT_EQ(DrawAndCount(c.screen).bottom, 0) << "no notice before a key";
+        ShowSoundNotice("Volume 70%");
+        const NoticePixels shown = DrawAndCount(c.screen);
+        EXPECT_GT(shown.bottom, 40);
+        EXPECT_EQ(shown.above, 0) << "small, at the bottom";
+        testclock::Advance(1200);
+        EXPECT_GT(DrawAndCount(c.screen).bottom, 10) << "still there after 1.2 s, fading";
+        testclock::Advance(400);
+        EXPECT_EQ(DrawAndCount(c.screen).bottom, 0) << "gone after 1.6 s";
+        SetScreen(nullptr);
+    }
+}
+
+TEST_F(SoundNoticeTest, TheSoundKeysChangeTheSoundAndSayIt)
+{
+    struct Case {
+        unsigned char key;
+        bool (*undo)();  // puts the sound back as it was; true when the key had changed it
+    };
+    const Case cases[] = {
+        {'n', [] { return ToggleMusic(); }},             // the music was turned off
+        {'m', [] { return !ToggleMute(); }},             // the sound was muted
+        {'-', [] { return ChangeVolume(kVolumeStep) == 100; }},
+        {'+', [] { return ChangeVolume(0) == 100; }},    // already full: stays, and says so
+    };
+    PrintedBy([] { SetScreen(&GameOverScreen); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        testclock::Advance(2000);  // the last notice gone
+        ASSERT_EQ(DrawAndCount(&GameOverScreen).bottom, 0);
+        GlutKeyboard(c.key, 0, 0);
+        EXPECT_GT(DrawAndCount(&GameOverScreen).bottom, 40);
+        EXPECT_TRUE(c.undo());
+    }
+    SetScreen(nullptr);
+}
+
+}  // namespace

@@ -63,8 +63,30 @@ e2e_wait_exit 10
 e2e_expect_clean_exit "a game kept"
 
 out=$(env -u DISPLAY "$game" --scores 2>"$e2e_tmp/scores.err") || e2e_fail "--scores failed: $(cat "$e2e_tmp/scores.err")"
-echo "$out" | grep -q -E "^ +1 +$score +[0-9]+ +[0-9]+  [0-9T:Z-]{20}  640x480 " || e2e_fail "--scores does not show the entry: $out"
-e2e_pass "--scores prints the entry"
+echo "$out" | grep -q -E "^ +1 +$score +[0-9]+ +[0-9]+  [0-9T:Z-]{20}  640x480 .* proven$" \
+    || e2e_fail "--scores does not show the entry as proven by its recording: $out"
+e2e_pass "--scores prints the entry, proven by its recording"
+
+# A hand-edited score is shown, as unproven.
+cp "$table" "$e2e_tmp/table.kept"
+awk -F '\t' -v OFS='\t' '$1 ~ /^[0-9]+$/ { $1 = $1 + 1000 } { print }' "$e2e_tmp/table.kept" >"$table"
+out=$(env -u DISPLAY "$game" --scores 2>"$e2e_tmp/scores.err") || e2e_fail "--scores failed: $(cat "$e2e_tmp/scores.err")"
+echo "$out" | grep -q -E "^ +1 +$((score + 1000)) .* unproven \(its recording ends at score $score," \
+    || e2e_fail "--scores does not show the edited entry as unproven: $out"
+cp "$e2e_tmp/table.kept" "$table"
+e2e_pass "a hand-edited entry is shown as unproven, not dropped"
+
+# --replay last plays the game just kept, and writes no score.
+before=$(cat "$table")
+E2E_GAME_ARGS="--window --replay last"
+e2e_start_game "$warp"
+e2e_wait_hud 10
+e2e_key Escape
+sleep 0.5
+e2e_key Escape
+e2e_wait_exit 10
+[ "$(cat "$table")" = "$before" ] || e2e_fail "watching a replay changed the table"
+e2e_pass "--replay last plays the last game and keeps nothing"
 
 # play_one_game: the game started with E2E_GAME_ARGS, a click, no input until game over, then Q.
 play_one_game() {

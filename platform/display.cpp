@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -81,34 +82,50 @@ double ModeRefreshHz(unsigned long dotClock, unsigned int hTotal, unsigned int v
     return static_cast<double>(dotClock) / (static_cast<double>(hTotal) * lines);
 }
 
+namespace {
+
+// A length asked for on the command line, kept between 1 and the screen's length: X takes no
+// window of no size, and one larger than the screen can get no buffers for its pictures.
+int LimitedLength(unsigned int asked, int screen)
+{
+    const unsigned int most = static_cast<unsigned int>(std::max(screen, 1));
+    return static_cast<int>(std::clamp(asked, 1U, most));
+}
+
+// An offset from the left (or top) edge, or from the right (or bottom) one when it was given with
+// a minus sign, kept so that the whole length from it is on the screen: X's coordinates are 16
+// bits, so a place far off wraps round to the other side, and a frame's title bar off the screen
+// cannot be reached. Worked out in 64 bits, as Xlib reads any number of digits into an int.
+int LimitedOffset(int offset, bool fromFarEdge, int length, int screen)
+{
+    const long long most = std::max(static_cast<long long>(screen) - length, 0LL);
+    const long long wanted = fromFarEdge ? static_cast<long long>(screen) + offset - length : offset;
+    return static_cast<int>(std::clamp(wanted, 0LL, most));
+}
+
+}  // namespace
+
 WindowGeometry GeometryFromArguments(int argc, char** argv, int screenWidth, int screenHeight, int defaultWidth,
                                      int defaultHeight)
 {
-    WindowGeometry geometry{defaultWidth, defaultHeight, false, 0, 0};
     const char* text = nullptr;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "-geometry") == 0) {
             text = argv[++i];
         }
     }
-    if (text == nullptr) {
-        return geometry;
-    }
     int x = 0;
     int y = 0;
-    unsigned int width = 0;
-    unsigned int height = 0;
-    const int mask = XParseGeometry(text, &x, &y, &width, &height);
-    if ((mask & WidthValue) != 0 && width > 0) {
-        geometry.width = static_cast<int>(width);
-    }
-    if ((mask & HeightValue) != 0 && height > 0) {
-        geometry.height = static_cast<int>(height);
-    }
+    auto width = static_cast<unsigned int>(std::max(defaultWidth, 1));
+    auto height = static_cast<unsigned int>(std::max(defaultHeight, 1));
+    const int mask = text != nullptr ? XParseGeometry(text, &x, &y, &width, &height) : 0;
+    WindowGeometry geometry;
+    geometry.width = LimitedLength(width, screenWidth);
+    geometry.height = LimitedLength(height, screenHeight);
     if ((mask & (XValue | YValue)) != 0) {
         geometry.placed = true;
-        geometry.x = (mask & XNegative) != 0 ? screenWidth + x - geometry.width : x;
-        geometry.y = (mask & YNegative) != 0 ? screenHeight + y - geometry.height : y;
+        geometry.x = LimitedOffset(x, (mask & XNegative) != 0, geometry.width, screenWidth);
+        geometry.y = LimitedOffset(y, (mask & YNegative) != 0, geometry.height, screenHeight);
     }
     return geometry;
 }

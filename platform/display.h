@@ -20,6 +20,10 @@ DisplayProbe ProbeDisplay(const std::string& name);
 // The window's size and place from the last -geometry WxH+X+Y on the command line (GLUT takes the
 // last one too), for a screen of the given size: a part left out keeps the default size, or
 // leaves the place to the window manager; a negative offset counts from the right or bottom edge.
+// The window always fits the screen: its size is kept between 1 x 1 and the screen's, and its
+// place between the screen's top-left corner and the place where the window's far edges meet the
+// screen's, so that the window is on the screen, and the title bar of a window manager's frame
+// (whose corner X puts at the place) with it.
 struct WindowGeometry {
     int width = 0;
     int height = 0;

@@ -1,7 +1,8 @@
 # Where the window lands, with no window manager, under twm without decorations, under twm with
 # title bars and under openbox (which puts windows full screen on request, as desktops' managers do): full screen exactly at 0,0 over the whole screen; the window of --window, F1 and F4
 # with its frame's top-left corner (the title bar) on the screen and back in the same place on each
-# toggle; -geometry WxH+X+Y giving that window its size and place. Usage: test_window_place.sh GAME TIMEWARP_LIBRARY
+# toggle; -geometry WxH+X+Y giving that window its size and place, kept on the screen when it asks
+# for more (the game runs on at the screen's size). Usage: test_window_place.sh GAME TIMEWARP_LIBRARY
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1" "$2"
 here=$(dirname "$0")
@@ -95,11 +96,14 @@ none|-geometry 300x200+50+40|300|200|50|40
 none|--window -geometry 320x240+7+9|320|240|7|9
 none|--window -geometry +10+20|640|480|10|20
 none|-geometry 300x200-0-0|300|200|500|400
+none|--window -geometry 99999x99999|800|600|0|0
+none|--window -geometry 500x300+99999+99999|500|300|300|300
 twm||640|480|-|-
 twm|--window -geometry 300x200+50+40|300|200|50|40
 titles||640|480|-|-
 titles|--window|640|480|-|-
 titles|-geometry 300x200+50+40|300|200|-|-
+titles|--window -geometry 500x300+99999+99999|500|300|-|-
 openbox||640|480|-|-
 openbox|--window|640|480|-|-
 openbox|--window -geometry 300x200+50+40|300|200|-|-

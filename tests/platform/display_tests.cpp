@@ -57,6 +57,20 @@ TEST(WindowGeometryOption, SizeAndPlaceFromTheLastGeometry)
          false, 0, 0},
         {"no value after it", {"-geometry"}, 640, 480, false, 0, 0},
         {"a value that is no geometry", {"-geometry", "big"}, 640, 480, false, 0, 0},
+        // The window fits the 800 x 600 screen, whatever was asked.
+        {"a size larger than the screen", {"-geometry", "99999x99999"}, 800, 600, false, 0, 0},
+        {"one side larger than the screen", {"-geometry", "300x5000"}, 300, 600, false, 0, 0},
+        {"the screen's own size", {"-geometry", "800x600"}, 800, 600, false, 0, 0},
+        {"a size past an int", {"-geometry", "4294967295x4294967295"}, 800, 600, false, 0, 0},
+        {"no size", {"-geometry", "0x0"}, 1, 1, false, 0, 0},
+        {"a place far past the screen", {"-geometry", "500x300+99999+99999"}, 500, 300, true, 300, 300},
+        {"a place just past the far edges", {"-geometry", "500x300+301+301"}, 500, 300, true, 300, 300},
+        {"a place at the far edges", {"-geometry", "500x300+300+300"}, 500, 300, true, 300, 300},
+        {"a place from the far edges past the near ones", {"-geometry", "500x300-99999-99999"}, 500, 300, true, 0,
+         0},
+        {"a place from the far edges with the window past them", {"-geometry", "500x300--10--20"}, 500, 300,
+         true, 300, 300},
+        {"a huge size and place", {"-geometry", "99999x99999+99999-99999"}, 800, 600, true, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

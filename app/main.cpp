@@ -16,11 +16,15 @@
 #include "app/startup.h"
 #include "app/window.h"
 #include "common/quote.h"
+#include "keep/folders.h"
+#include "keep/score_keeper.h"
 #include "platform/display.h"
 #include "platform/session_bus.h"
 #include "platform/standard_streams.h"
 #include "platform/window_manager.h"
+#include "record/recording.h"
 #include "render/gl_error.h"
+#include "screens/replay.h"
 #include "screens/screen.h"
 #include "world/view.h"
 
@@ -65,6 +69,20 @@ int FailUsage(const std::string& error)
     return kUsageError;
 }
 
+// --scores' check of an entry: its recording played headless, as vektrel-sim --verify plays it.
+// Called before any window or game exists.
+PlayedRecording PlayForProof(const std::string& path)
+{
+    const VerifyResult result = VerifyRecording(path);
+    PlayedRecording played;
+    played.matched = result.status == VerifyStatus::Proven;
+    played.score = result.score;
+    played.level = result.level;
+    played.rows = result.rows;
+    played.problem = result.message;
+    return played;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -78,17 +96,38 @@ int main(int argc, char** argv)
     // The frame-rate and game-over lines reach a pipe or a log as they are printed, not at exit.
     std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
 
-    // Ours first, with no display needed; GLUT is handed what is left.
-    const OptionsParse parsed = ParseGameOptions(argc, argv);
+    // Ours first, over the settings file, with no display needed; GLUT is handed what is left.
+    std::vector<std::string> settingsProblems;
+    OptionsParse parsed = ParseSettingsAndCommandLine(argc, argv, settingsProblems);
+    for (const std::string& problem : settingsProblems) {
+        std::fprintf(stderr, "vektrel: %s\n", problem.c_str());
+    }
+    SetKeepNothing(parsed.options.noKeep);
     switch (parsed.action) {
     case OptionsAction::ShowHelp:
         return PrintText(UsageText(), outputClosed);
     case OptionsAction::ShowVersion:
         return PrintText(VersionText(), outputClosed);
+    case OptionsAction::ShowScores:
+        return outputClosed ? PrintText("", true) : PrintScoreTable(stdout, PlayForProof);
     case OptionsAction::Fail:
         return FailUsage(parsed.error);
     case OptionsAction::Run:
         break;
+    }
+    if (!parsed.options.replayPath.empty()) {
+        std::string error;
+        // "best" and "last" name the kept recordings.
+        const std::string asked = parsed.options.replayPath;
+        parsed.options.replayPath = ReplayPathFor(asked, &error);
+        if (parsed.options.replayPath.empty()) {
+            std::fprintf(stderr, "vektrel: cannot replay '%s': %s\n", asked.c_str(), error.c_str());
+            return kUsageError;
+        }
+        if (!LoadReplay(parsed.options.replayPath, &error)) {
+            std::fprintf(stderr, "vektrel: cannot replay '%s': %s\n", parsed.options.replayPath.c_str(), error.c_str());
+            return kUsageError;
+        }
     }
     const std::string display = DisplayName(argc, argv);
     const DisplayProbe probe = ProbeDisplay(display);

@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "common/quote.h"
+#include "keep/folders.h"
+#include "keep/settings_file.h"
 
 namespace {
 
@@ -25,6 +27,22 @@ bool ParseWholeNumber(std::string_view text, int limit, int& value)
     const auto [stop, error] = std::from_chars(text.data(), end, value);
     return error == std::errc() && stop == end && text[0] != '-' && text[0] != '+' && value >= 0 &&
            value <= limit;
+}
+
+// The value of an option that takes one: after its '=', or the next argument (i moves past it).
+// False with the error set when there is none.
+bool TakeValue(int argc, char** argv, int& i, std::string_view name, bool hasValue, std::string_view& value,
+               OptionsParse& result)
+{
+    if (hasValue) {
+        return true;
+    }
+    if (i + 1 >= argc) {
+        result.error = "option '" + std::string(name) + "' requires an argument";
+        return false;
+    }
+    value = argv[++i];
+    return true;
 }
 
 // Applies one long option; argv[i] is the option, and i moves past a value taken from the next
@@ -49,6 +67,7 @@ bool ApplyOption(int argc, char** argv, int& i, OptionsParse& result)
         {"--mute", &GameOptions::mute},
         {"--no-music", &GameOptions::noMusic},
         {"--reduce-flashing", &GameOptions::reduceFlashing},
+        {"--no-keep", &GameOptions::noKeep},
     };
     for (const Flag& flag : kFlags) {
         if (argument == flag.name) {
@@ -60,14 +79,26 @@ bool ApplyOption(int argc, char** argv, int& i, OptionsParse& result)
             return true;
         }
     }
-    if (argument == "--help" || argument == "--version") {
+    struct Action {
+        std::string_view name;
+        OptionsAction action;
+    };
+    static constexpr Action kActions[] = {
+        {"--help", OptionsAction::ShowHelp},
+        {"--version", OptionsAction::ShowVersion},
+        {"--scores", OptionsAction::ShowScores},
+    };
+    for (const Action& action : kActions) {
+        if (argument != action.name) {
+            continue;
+        }
         if (hasValue) {
             result.error = "option '" + std::string(argument) + "' doesn't allow an argument";
             return false;
         }
-        // The first of the two on the line wins; a later error no longer matters.
+        // The first action on the line wins; a later error no longer matters.
         if (result.action == OptionsAction::Run) {
-            result.action = argument == "--help" ? OptionsAction::ShowHelp : OptionsAction::ShowVersion;
+            result.action = action.action;
         }
         return true;
     }
@@ -85,12 +116,8 @@ bool ApplyOption(int argc, char** argv, int& i, OptionsParse& result)
         if (argument != number.name) {
             continue;
         }
-        if (!hasValue) {
-            if (i + 1 >= argc) {
-                result.error = "option '" + std::string(argument) + "' requires an argument";
-                return false;
-            }
-            value = argv[++i];
+        if (!TakeValue(argc, argv, i, argument, hasValue, value, result)) {
+            return false;
         }
         if (!ParseWholeNumber(value, number.limit, result.options.*number.field)) {
             result.error = "invalid " + std::string(number.what) + " " + Quote(value) + " for '" +
@@ -99,15 +126,27 @@ bool ApplyOption(int argc, char** argv, int& i, OptionsParse& result)
         }
         return true;
     }
+    if (argument == "--replay") {
+        if (!TakeValue(argc, argv, i, argument, hasValue, value, result)) {
+            return false;
+        }
+        if (value.empty()) {
+            result.error = "option '--replay' needs a recording's file name";
+            return false;
+        }
+        result.options.replayPath = std::string(value);
+        return true;
+    }
     result.error = "unrecognized option " + Quote(argv[i]);
     return false;
 }
 
 }  // namespace
 
-OptionsParse ParseGameOptions(int& argc, char** argv)
+OptionsParse ParseGameOptions(int& argc, char** argv, const GameOptions& start)
 {
     OptionsParse result;
+    result.options = start;
     int kept = 1;  // argv[0] stays
     bool ours = true;
     const char* lacksValue = nullptr;  // a GLUT option that ends the line with no value after it
@@ -145,6 +184,45 @@ OptionsParse ParseGameOptions(int& argc, char** argv)
     return result;
 }
 
+void ApplySettingsFile(const std::string& path, GameOptions& options, std::vector<std::string>& problems)
+{
+    const SettingsFile file = ReadSettingsFile(path);
+    problems.insert(problems.end(), file.problems.begin(), file.problems.end());
+    for (const SettingLine& line : file.lines) {
+        // The line as the command line would give it, through the same rows.
+        std::string argument = "--" + line.name + (line.hasValue ? "=" + line.value : "");
+        char* argv[] = {argument.data(), nullptr};
+        int i = 0;
+        OptionsParse applied;
+        applied.options = options;
+        const std::string at = path + ":" + std::to_string(line.lineNumber) + ": ";
+        if (!ApplyOption(1, argv, i, applied)) {
+            problems.push_back(at + applied.error);
+        } else if (applied.action != OptionsAction::Run) {
+            problems.push_back(at + "'" + line.name + "' is not a setting (it is an action of the command line)");
+        } else {
+            options = applied.options;
+        }
+    }
+}
+
+OptionsParse ParseSettingsAndCommandLine(int& argc, char** argv, std::vector<std::string>& problems)
+{
+    // A first look at a copy of the command line: whether the settings file is to be read at all.
+    std::vector<char*> copy(argv, argv + argc + 1);
+    int copyCount = argc;
+    const OptionsParse look = ParseGameOptions(copyCount, copy.data());
+    GameOptions start;
+    const bool readSettings = (look.action == OptionsAction::Run || look.action == OptionsAction::ShowScores) &&
+                              !look.options.noKeep;
+    if (readSettings) {
+        if (const std::string path = SettingsFilePath(); !path.empty()) {
+            ApplySettingsFile(path, start, problems);
+        }
+    }
+    return ParseGameOptions(argc, argv, start);
+}
+
 const char* UsageText()
 {
     return "Usage: vektrel [OPTION]... [X OPTION]...\n"
@@ -159,8 +237,17 @@ const char* UsageText()
            "  --reduce-flashing    show a hit as a soft tint that fades, not as flashes\n"
            "  --max-fps N          draw at most N frames per second in play (without it: as\n"
            "                       often as the display refreshes; 0: as fast as it can)\n"
+           "  --replay FILE        watch a recorded game, then go to the title (a click or\n"
+           "                       Esc leaves it sooner); nothing is recorded or kept\n"
+           "  --no-keep            keep nothing: no settings read, no score or recording kept\n"
+           "  --scores             print the score table, with whether each entry's recording\n"
+           "                       still proves it, and exit\n"
            "  --help               print this help and exit\n"
            "  --version            print the version and exit\n"
+           "\n"
+           "Long options can also stand one a line, without their dashes, in the settings\n"
+           "file $XDG_CONFIG_HOME/vektrel/vektrel.conf (~/.config/vektrel/vektrel.conf),\n"
+           "for example 'mute' or 'max-fps = 60'; the command line overrides them.\n"
            "\n"
            "The X options of GLUT are passed on to it, for example -display DISPLAY,\n"
            "-geometry WxH+X+Y (the window's size and place), -iconic, -direct, -indirect,\n"

@@ -19,11 +19,13 @@
 #include "app/shell_screen.h"
 #include "audio/sound.h"
 #include "audio/synth.h"
+#include "keep/score_keeper.h"
 #include "platform/gamepad.h"
 #include "platform/sdl_audio.h"
 #include "platform/swap_control.h"
 #include "render/models.h"
 #include "render/world_view.h"
+#include "screens/replay.h"
 #include "screens/start.h"
 #include "weapons/random.h"
 #include "world/world_events.h"
@@ -119,7 +121,12 @@ void InitializeGame(const GameOptions& options)
     SetWorldEventHandler(PlayEventSound);  // drops its sounds until the output is open
     StartInput();  // the Pause key on this window; the gamepad comes up with SDL
     ConnectScreensToGlut();
+    OpenScoreKeeping();  // reads the table for the title; says once when nothing can be kept
     StartScreens();  // the title: a display callback exists before the main loop starts
+    if (!options.replayPath.empty()) {
+        StartReplay();  // loaded by the entry point before the window was made
+        SetScreen(&ReplayScreen);
+    }
     // Once the first frame is on the screen, so that SDL's loading shares the processor with none
     // of it; and in any case after a while, for a window that is never drawn (started minimised).
     AfterNextFrame(BeginSdlStartup);

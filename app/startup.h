@@ -5,8 +5,8 @@
 
 // Sets the fixed GL state, compiles the models, seeds the game's generator from the calendar clock,
 // sets the sound's switches (--mute, --no-music, --volume) and hands the sound the world's events,
-// watches the Pause key, connects the screens to GLUT and starts them (the title first, the
-// game-over screen on a lost game). Asks for vertical sync as the frame pacing planned it. The
+// watches the Pause key, reads the score table (saying once when nothing can be kept), connects
+// the screens to GLUT and starts them (the title first, the game-over screen on a lost game). Asks for vertical sync as the frame pacing planned it. The
 // effects' synthesis, SDL, the sound output and the gamepad start on a thread of their own once the
 // first frame is on the screen (or a second after this, if none is drawn by then), so the first
 // frame does not share the processor with them; until they are up, sounds are dropped and the

@@ -15,6 +15,8 @@
 #include "render/sound_notice.h"
 #include "screens/screen.h"
 #include "world/view.h"
+#include "record/recording.h"
+#include "screens/replay.h"
 
 namespace {
 
@@ -225,6 +227,7 @@ void GlutReshape(int width, int height)
     // A window shrunk to nothing still gets a finite projection: its size counts as at least 1 x 1.
     windowWidth = std::max(width, 1);
     windowHeight = std::max(height, 1);
+    RecordWindow(windowWidth, windowHeight);  // the laser's aim reads it: part of the game's input
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -247,6 +250,10 @@ void GlutKeyboard(unsigned char key, int, int)
 {
     switch (key) {
     case kEscape:
+        if (LeaveReplay()) {
+            return;  // Esc leaves a replay for the title; the game goes on
+        }
+        [[fallthrough]];
     case 'Q':
     case 'q':
         SetScreen(nullptr);  // the play screen prints its frame rate as it leaves

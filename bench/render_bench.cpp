@@ -2,7 +2,8 @@
 // window on the software renderer. Run it under an X server of its own (tests/support/run-with-xvfb.sh).
 // Sets up the global World itself for each state; nothing else runs in this process.
 //
-//   vektrel-render-bench                 the timed benchmarks (Google Benchmark flags apply)
+//   vektrel-render-bench                 the timed benchmarks (Google Benchmark flags apply), with a
+//                                        whole play frame timed with the recorder off and on
 //   vektrel-render-bench --checksums [DIR]  one line per state: its name and a hash of the frame read
 //                                        back; with DIR, each frame also goes to DIR/NAME.ppm
 //   vektrel-render-bench --frames NAME N draws N frames of one state and nothing else (for callgrind:
@@ -17,13 +18,20 @@
 #include <cstring>
 #include <vector>
 
+#include <unistd.h>
+
+#include <string>
+
 #include "app/gl_state.h"
+#include "record/recording.h"
 #include "render/models.h"
 #include "render/world_view.h"
 #include "weapons/explosions.h"
 #include "weapons/random.h"
+#include "world/game_over_request.h"
 #include "world/gun_fire.h"
 #include "world/rows.h"
+#include "world/step.h"
 #include "world/start.h"
 #include "world/view.h"
 #include "world/world.h"
@@ -182,6 +190,48 @@ void BM_DrawWorld(benchmark::State& timing, const State* state)
     }
 }
 
+// A whole frame of play from the early-play state, as the play screen runs it: the pointer's aim,
+// a 16 ms step and the drawing, with the recorder on (1) or off (0). The World is put back before
+// each frame, so every frame does the same work; the recording goes to a temporary folder.
+void BM_PlayFrame(benchmark::State& timing)
+{
+    const bool recorded = timing.range(0) != 0;
+    char folder[] = "/tmp/vektrel-render-bench-XXXXXX";
+    std::string path;
+    if (recorded) {
+        if (mkdtemp(folder) == nullptr) {
+            timing.SkipWithError("cannot make a temporary folder");
+            return;
+        }
+        path = std::string(folder) + "/frames.vrec";
+        std::string reason;
+        if (!BeginRecording(path, RecordingHeader{kSeed, 1, kWidth, kHeight, "2026-12-24T12:00:00Z"}, &reason)) {
+            timing.SkipWithError(reason.c_str());
+            return;
+        }
+    }
+    const World prepared = EarlyPlay();
+    SetGameOverHandler(nullptr);
+    WarmUp();
+    int frame = 0;
+    for (auto _ : timing) {
+        world = prepared;
+        const float x = static_cast<float>((frame * 3) % kWidth) / kWidth;
+        SetAim(x, 0.4f);
+        RecordAim(x, 0.4f);
+        const double dt = frame % 3 == 0 ? 0.017 : 0.016;
+        RecordStep(dt);
+        UpdateWorld(dt);
+        DrawFrame();
+        frame += 1;
+    }
+    if (recorded) {
+        AbandonRecording();
+        unlink(path.c_str());
+        rmdir(folder);
+    }
+}
+
 // FNV-1a over the RGBA bytes of the frame left in the back buffer (the software renderer keeps it
 // after the swap).
 std::vector<unsigned char> ReadFrame()
@@ -276,6 +326,8 @@ int main(int argc, char** argv)
     for (const State& state : kStates) {
         benchmark::RegisterBenchmark(state.name, BM_DrawWorld, &state)->Unit(benchmark::kMicrosecond);
     }
+    benchmark::RegisterBenchmark("PlayFrame", BM_PlayFrame)->ArgName("recorded")->Arg(0)->Arg(1)->Unit(
+        benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

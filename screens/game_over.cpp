@@ -1,13 +1,15 @@
-// The game-over screen. Owns its timing; reads the World's level and score and writes the World's two
-// text buffers (no game runs while it is current).
+// The game-over screen. Owns its timing and the score-table lines it shows; reads the World's level
+// and score and writes the World's two text buffers (no game runs while it is current).
 #include "screens/game_over.h"
 
 #include <GL/freeglut.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "keep/score_keeper.h"
 #include "platform/clock.h"
 #include "render/overlay.h"
 #include "render/sound_notice.h"
@@ -27,6 +29,45 @@ static_assert(kTextScale == 1.0f / 700.0f);
 double gameOverLastTime = 0.0;  // seconds; clock reading at the previous idle tick
 double gameOverElapsed = 0.0;   // seconds since the screen was last entered
 
+// Where the game stands and the table, formatted at entry and drawn small above and below the two
+// lines of the phases, where those never reach.
+constexpr std::size_t kShownLineSize = 64;
+char standingLine[kShownLineSize];                 // "New best score", "3rd of 10", or empty
+char tableLines[kTableSize][kShownLineSize];       // "1.  1234  alice  level 3"
+int tableLineCount = 0;                            // 0..kTableSize
+int newEntryLine = -1;                             // the line of the game just played, or -1
+constexpr float kStandingScale = 1.0f / 2400.0f;   // as the play HUD's lines
+constexpr float kTableScale = 1.0f / 5000.0f;
+
+void FormatStanding()
+{
+    const Standing standing = LastStanding();
+    std::snprintf(standingLine, sizeof standingLine, "%s", StandingText(standing).c_str());
+    const ScoreTable& table = KnownScoreTable();
+    tableLineCount = static_cast<int>(std::min(table.entries.size(), kTableSize));
+    for (int i = 0; i < tableLineCount; ++i) {
+        std::snprintf(tableLines[i], kShownLineSize, "%s",
+                      ScoreLine(table.entries[static_cast<std::size_t>(i)], i + 1).c_str());
+    }
+    newEntryLine = standing.kept ? standing.place - 1 : -1;
+}
+
+// The standing at the top of the view and the table in its lower part, at depth 1, in a pale sky blue
+// that none of the screen's other texts use.
+void DrawStanding()
+{
+    const auto t = static_cast<float>(HalfViewTangent());
+    glLineWidth(std::max(1.0f, static_cast<float>(windowHeight / 200)));
+    glColor4f(0.55f, 0.85f, 1.0f, 1.0f);
+    DrawCenteredText(standingLine, kStandingScale, 1.0f, 0.8f * t);
+    glLineWidth(std::max(1.0f, static_cast<float>(windowHeight / 400)));
+    const float step = 0.055f * t;
+    for (int i = 0; i < tableLineCount; ++i) {
+        glColor4f(0.55f, 0.85f, 1.0f, i == newEntryLine ? 1.0f : 0.6f);
+        DrawCenteredText(tableLines[i], kTableScale, 1.0f, -0.42f * t - step * static_cast<float>(i));
+    }
+}
+
 // Every entry, including a restore after a hide, reports the result again and restarts the sequence.
 void GameOverEnter()
 {
@@ -34,6 +75,7 @@ void GameOverEnter()
     gameOverElapsed = 0.0;
     gameOverLastTime = now;
     std::printf("Game over! Level: %d  Score: %d\n", world.level, world.score);
+    FormatStanding();
 }
 
 void GameOverIdle()
@@ -102,6 +144,7 @@ void GameOverDisplay()
         // Baselines 0.1 above and 0.1 below the eye's height.
         DrawCenteredText(lines[i], kTextScale, text.y, 0.1f - 0.2f * static_cast<float>(i));
     }
+    DrawStanding();
     DrawSoundNotice();
     glutSwapBuffers();
     glEnable(GL_DEPTH_TEST);

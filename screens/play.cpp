@@ -1,5 +1,5 @@
 // The play screen. Owns its timing, frame count and pause; changes the World only through UpdateWorld,
-// SetAim and FireLaser.
+// SetAim and FireLaser, and hands the recorder each of those inputs as the World gets it.
 #include "screens/play.h"
 
 #include <GL/freeglut.h>
@@ -8,11 +8,15 @@
 #include <cstdio>
 
 #include "audio/sound.h"
+#include "keep/score_keeper.h"
 #include "platform/clock.h"
+#include "record/recording.h"
 #include "render/world_view.h"
+#include "screens/game_over.h"
 #include "weapons/laser.h"
 #include "world/step.h"
 #include "world/view.h"
+#include "world/world.h"
 
 namespace {
 
@@ -24,6 +28,35 @@ std::int32_t clockWraps = 0;   // wraps of the millisecond count seen in the cur
 std::int32_t frameCount = 0;   // frames drawn while running since entering
 double runBeforePauses = 0.0;  // seconds run in the stretches that ended in a pause since entering
 bool paused = false;           // the player's pause; kept through a hide and show, off for a new game
+bool stepping = false;         // UpdateWorld is running from the idle tick
+bool gameEnded = false;        // the World asked for the game's end during the running step
+
+// The game is over: its recording gets its closing line, from the World as the step left it, and
+// the game-over screen comes.
+void EndGame()
+{
+    FinishedGame game;
+    game.score = world.score;
+    game.level = world.level;
+    game.rows = world.rowsPassed;
+    game.windowWidth = windowWidth;
+    game.windowHeight = windowHeight;
+    if (RecordingOpen()) {
+        const FinishedRecording finished = FinishRecording();
+        if (finished.ok) {
+            game.date = finished.date;
+            game.windowWidth = finished.windowWidth;
+            game.windowHeight = finished.windowHeight;
+            game.digest = finished.digest;
+            game.recordingPath = finished.path;
+        } else {
+            std::fprintf(stderr, "vektrel: %s\n", finished.error.c_str());
+        }
+    }
+    // Kept (the table written under its lock) before the game-over screen shows where it stands.
+    KeepFinishedGame(game);
+    SetScreen(&GameOverScreen);
+}
 
 // Seconds the current running stretch has lasted up to its last idle tick.
 double StretchSeconds()
@@ -96,9 +129,16 @@ void PlayIdle()
     if (dt > kMaxPlayStep) {
         dt = kMaxPlayStep;
     }
-    // May end the game: the switch to the game-over screen happens inside, and this tick's
-    // redisplay request is then served by that screen.
+    RecordStep(dt);
+    // May end the game: the step runs to its end, then the game-over screen comes, and this tick's
+    // redisplay request is served by that screen.
+    stepping = true;
     UpdateWorld(dt);
+    stepping = false;
+    if (gameEnded) {
+        gameEnded = false;
+        EndGame();
+    }
     glutPostRedisplay();
 }
 
@@ -106,6 +146,7 @@ void PlayPress()
 {
     if (!paused) {
         FireLaser();
+        RecordFire();
     }
 }
 
@@ -130,7 +171,10 @@ float ClampAim(float a)
 void PlayPoint(float x, float y)
 {
     if (!paused) {
-        SetAim(ClampAim(x), ClampAim(y));
+        const float clampedX = ClampAim(x);
+        const float clampedY = ClampAim(y);
+        SetAim(clampedX, clampedY);
+        RecordAim(clampedX, clampedY);
     }
 }
 
@@ -191,4 +235,13 @@ void StartPlayUnpaused()
 bool PlayPaused()
 {
     return paused;
+}
+
+void EndPlayerGame()
+{
+    if (stepping) {
+        gameEnded = true;
+    } else {
+        EndGame();
+    }
 }

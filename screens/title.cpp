@@ -1,12 +1,26 @@
-// The title screen. Owns the crawl's timing and the demo-running flag; sets the World's demo flag and
-// starts games (the demo at the end of the crawl's first pass, a player's game on a press).
+// The title screen. Owns the crawl's timing, the demo-running flag and the best-score line; sets the
+// World's demo flag and starts games (the demo at the end of the crawl's first pass, a player's game
+// on a press, which begins its recording).
 #include "screens/title.h"
 
 #include <GL/freeglut.h>
 
-#include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "keep/player_name.h"
+#include "keep/score_keeper.h"
 #include "platform/clock.h"
+#include "record/playback.h"
+#include "record/recording.h"
 #include "render/overlay.h"
 #include "render/stroke_text.h"
 #include "render/world_view.h"
@@ -38,6 +52,30 @@ double titleElapsed = 0.0;   // seconds; age of the oldest line still shown
 int firstLine = 0;           // index of the oldest line still shown
 int demoRunning = 0;         // 1 once the demo has been started since entering
 
+// The best game kept, formatted at entry ("Best: 1234  alice"), empty when the table is; drawn in
+// the top-left corner, above the highest the crawl's lines ever rise.
+char bestLine[64];
+constexpr float kBestScale = 1.0f / 2400.0f;  // as the play HUD's lines
+
+void FormatBestLine()
+{
+    const ScoreTable& table = KnownScoreTable();
+    bestLine[0] = '\0';
+    if (!table.entries.empty()) {
+        std::snprintf(bestLine, sizeof bestLine, "Best: %d  %s", table.entries[0].score,
+                      AsciiName(table.entries[0].name).c_str());
+    }
+}
+
+void DrawBestLine()
+{
+    const auto t = static_cast<float>(HalfViewTangent());
+    const float aspect = static_cast<float>(windowWidth) / static_cast<float>(std::max(windowHeight, 1));
+    glLineWidth(std::max(1.0f, static_cast<float>(windowHeight / 200)));
+    glColor4f(0.55f, 0.85f, 1.0f, 0.8f);
+    DrawCornerText(bestLine, kBestScale, 0, 0.97f * t * aspect, 0.85f * t);
+}
+
 // Every entry starts the crawl from the first line with the demo stopped; the World is left alone.
 void TitleEnter()
 {
@@ -46,6 +84,7 @@ void TitleEnter()
     firstLine = 0;
     demoRunning = 0;
     titleLastTime = now;
+    FormatBestLine();
 }
 
 void StartDemo()
@@ -102,15 +141,44 @@ void TitleDisplay()
         glColor4f(1.0f, 0.75f, 0.4f, 1.0f - line.p);
         DrawCenteredText(line.text, kTextScale, line.d, line.z);
     }
+    DrawBestLine();
     DrawSoundNotice();
     glutSwapBuffers();
     glEnable(GL_DEPTH_TEST);
 }
 
+// Now, as ISO 8601 in UTC to the second.
+std::string UtcDate()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm parts{};
+    char text[32] = "unknown";
+    if (gmtime_r(&now, &parts) != nullptr) {
+        std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    }
+    return text;
+}
+
+// A player's game starts recorded from the generator's state the title's demo left, into the
+// recordings kept beside the score table; a recording that cannot be made is said once, and the game
+// plays on. With nothing kept (--no-keep, no data folder: said at start-up) none is made.
+void StartPlayerGame()
+{
+    const GameStart start{RandomState(), 1, windowWidth, windowHeight, false};
+    const RecordingHeader header{start.generator, start.level, start.windowWidth, start.windowHeight, UtcDate()};
+    const std::string path = NewRecordingPath();
+    std::string reason;
+    static bool told = false;
+    if (!path.empty() && !BeginRecording(path, header, &reason) && !told) {
+        told = true;
+        std::fprintf(stderr, "vektrel: this game is not recorded: %s: %s\n", path.c_str(), reason.c_str());
+    }
+    StartScriptedGame(start);  // the generator's state stays as it is: no draw is added or lost
+}
+
 void TitlePress()
 {
-    world.demo = 0;
-    StartGame(1);
+    StartPlayerGame();
     StartPlayUnpaused();
     SetScreen(&PlayScreen);  // its enter action starts the play timing
 }

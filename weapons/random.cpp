@@ -15,6 +15,11 @@ void SeedRandom(std::uint32_t seed)
     state = seed;
 }
 
+std::uint32_t RandomState()
+{
+    return state;
+}
+
 int RandomDraw()
 {
     state = state * 214013u + 2531011u;  // modulo 2^32 by unsigned wrap

@@ -8,6 +8,9 @@
 // Sets the generator's state. The state is 1 until the first call.
 void SeedRandom(std::uint32_t seed);
 
+// The generator's state as it is now; reading it draws nothing.
+std::uint32_t RandomState();
+
 // One raw draw, 0..32767.
 int RandomDraw();
 

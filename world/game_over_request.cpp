@@ -10,6 +10,11 @@ void SetGameOverHandler(GameOverHandler newHandler)
     handler = newHandler;
 }
 
+GameOverHandler InstalledGameOverHandler()
+{
+    return handler;
+}
+
 void RequestGameOver()
 {
     if (handler != nullptr) {

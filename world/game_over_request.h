@@ -8,6 +8,9 @@ using GameOverHandler = void (*)();
 // Installs the handler that RequestGameOver calls; nullptr for none.
 void SetGameOverHandler(GameOverHandler handler);
 
+// The handler installed now, or nullptr (for whoever runs the world for a while and puts it back).
+GameOverHandler InstalledGameOverHandler();
+
 // Called by ShipHit when the ship is hit with no shield left outside the demo.
 // Calls the installed handler, if any; changes nothing in the World.
 void RequestGameOver();

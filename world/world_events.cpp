@@ -10,6 +10,11 @@ void SetWorldEventHandler(WorldEventHandler newHandler)
     handler = newHandler;
 }
 
+WorldEventHandler InstalledWorldEventHandler()
+{
+    return handler;
+}
+
 void ReportWorldEvent(WorldEventKind kind, float x, float y)
 {
     if (handler != nullptr) {

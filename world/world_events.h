@@ -26,5 +26,8 @@ using WorldEventHandler = void (*)(const WorldEvent& event);
 // Installs the handler that ReportWorldEvent calls; nullptr for none (the replay tool, the tests).
 void SetWorldEventHandler(WorldEventHandler handler);
 
+// The handler installed now, or nullptr.
+WorldEventHandler InstalledWorldEventHandler();
+
 // Calls the installed handler, if any, at once: from inside the step or the click that caused it.
 void ReportWorldEvent(WorldEventKind kind, float x, float y);

@@ -26,6 +26,9 @@ cleanup() { kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; rm -rf "
 trap cleanup EXIT
 for _ in $(seq 1 100); do [ -s "$fdfile" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n 1 "$fdfile")" LP_NUM_THREADS=2
+# What the game keeps and reads between runs stays in the run's own folder, not in the home.
+mkdir -p "$tmp/home"
+export HOME=$tmp/home XDG_DATA_HOME=$tmp/home/data XDG_CONFIG_HOME=$tmp/home/config
 # GAME@LIBRARY: the binary, and what is preloaded into it.
 binaries=()
 preloads=()

@@ -68,6 +68,9 @@ e2e_init() {
     export HOME=$e2e_tmp/home XDG_CONFIG_HOME=$e2e_tmp/home/.config XDG_CACHE_HOME=$e2e_tmp/home/.cache \
         XDG_DATA_HOME=$e2e_tmp/home/.local/share XDG_STATE_HOME=$e2e_tmp/home/.local/state \
         XDG_RUNTIME_DIR=$e2e_tmp/run
+    # What the game keeps (scores, recordings) lands here.
+    E2E_HOME=$HOME
+    E2E_DATA=$XDG_DATA_HOME/vektrel
     E2E_OUT=$e2e_tmp/stdout
     E2E_ERR=$e2e_tmp/stderr
     trap e2e_cleanup EXIT
@@ -339,9 +342,10 @@ e2e_shot() {
 #   orange  red strong, green about three quarters of red, blue well under half of it (the title
 #           and game-over text, opaque or faded)
 #   blue    the laser beam's light blue (0.4, 0.6, 1)
+#   sky     the score table's pale sky blue (0.55, 0.85, 1), opaque or faded
 e2e_count_pixels() {
     local kind=$1 left=$2 top=$3 width=$4 height=$5 size w h
-    case "$kind" in white|orange|blue) ;; *) e2e_fail "no colour kind '$kind'" ;; esac
+    case "$kind" in white|orange|blue|sky) ;; *) e2e_fail "no colour kind '$kind'" ;; esac
     size=$(pamfile "$E2E_SHOT" 2>/dev/null | grep -o -E '[0-9]+ by [0-9]+') || e2e_fail "not an image: $E2E_SHOT"
     w=${size% by *}
     h=${size#* by }
@@ -362,6 +366,8 @@ e2e_count_pixels() {
                         if (r >= 120 && g >= 0.6 * r && g <= 0.9 * r && b <= 0.55 * r) count++
                     } else if (kind == "blue") {
                         if (b >= 230 && g >= 130 && g <= 175 && r >= 80 && r <= 125) count++
+                    } else if (kind == "sky") {
+                        if (b >= 90 && g >= 0.72 * b && g <= 0.96 * b && r >= 0.4 * b && r <= 0.7 * b) count++
                     }
                 }
             }

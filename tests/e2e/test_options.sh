@@ -31,6 +31,10 @@ cases=(
     "--volume 5%|2|err|vektrel: invalid volume '5%' for '--volume' .*"
     "--volume 50 --no-music --bogus|2|err|vektrel: unrecognized option '--bogus' Try .*"
     "-display|2|err|vektrel: option '-display' requires an argument Try .*"
+    "--replay|2|err|vektrel: option '--replay' requires an argument Try 'vektrel --help' for more information\."
+    "--replay=|2|err|vektrel: option '--replay' needs a recording's file name Try .*"
+    "--replay /nonexistent/game.vrec|2|err|vektrel: cannot replay '/nonexistent/game.vrec': cannot read script '/nonexistent/game.vrec': No such file or directory"
+    "--replay /dev/null|2|err|vektrel: cannot replay '/dev/null': not a game's recording: its first line is not 'vektrel-recording 1'"
 )
 
 # run_case DISPLAY_VALUE CASE: runs the case with DISPLAY set to the value ('-' for unset).

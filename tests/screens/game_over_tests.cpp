@@ -3,8 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
+#include "app/gl_state.h"
+#include "app/window.h"
+#include "keep/score_keeper.h"
 #include "screens/game_over.h"
 #include "screens/test_clock.h"
 #include "screens/title.h"
@@ -177,5 +183,97 @@ TEST_P(GameOverWidthTest, StrokesAreWholePixelsAndNeverThinnerThanOne)
 INSTANTIATE_TEST_SUITE_P(Heights, GameOverWidthTest,
                          testing::Values(WidthCase{480, 4.0f}, WidthCase{479, 4.0f}, WidthCase{1080, 10.0f},
                                          WidthCase{100, 1.0f}, WidthCase{99, 1.0f}, WidthCase{1, 1.0f}));
+
+// ---- the score table beside the phases ---------------------------------------------------------
+
+// A data folder of the test's own, empty at first.
+class GameOverTableTest : public GameOverTest {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/vektrel-game-over.XXXXXX";
+        data = mkdtemp(pattern);
+        saved = std::getenv("XDG_DATA_HOME");
+        setenv("XDG_DATA_HOME", data.c_str(), 1);
+        GameOverTest::SetUp();
+        GlutReshape(640, 480);
+        InitializeGLDefaultState();
+    }
+
+    void TearDown() override
+    {
+        GameOverTest::TearDown();
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+        std::filesystem::remove_all(data);
+    }
+
+    // The frame the screen shows 6 s after entering (the level and score phase).
+    std::vector<unsigned char> FrameAtSix()
+    {
+        SetScreen(nullptr);
+        testclock::Set(0);
+        PrintedBy([] { SetScreen(&GameOverScreen); });
+        TickAt(6000);
+        GameOverScreen.display();
+        glFinish();
+        std::vector<unsigned char> pixels(640 * 480 * 3);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, 640, 480, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+
+    std::string data, saved;
+};
+
+// Pixel rows [from, to) (from the bottom) holding the table's pale sky blue, and the orange ones.
+int SkyIn(const std::vector<unsigned char>& pixels, int from, int to)
+{
+    int count = 0;
+    for (int i = from * 640; i < to * 640; ++i) {
+        const unsigned char* p = &pixels[static_cast<std::size_t>(i) * 3];
+        count += p[2] > 60 && p[1] * 100 >= p[2] * 72 && p[1] * 100 <= p[2] * 96 && p[0] * 10 >= p[2] * 4 &&
+                         p[0] * 10 <= p[2] * 7
+                     ? 1
+                     : 0;
+    }
+    return count;
+}
+
+std::vector<int> OrangePixels(const std::vector<unsigned char>& pixels)
+{
+    std::vector<int> at;
+    for (int i = 0; i < 640 * 480; ++i) {
+        const unsigned char* p = &pixels[static_cast<std::size_t>(i) * 3];
+        if (p[0] > 40 && p[1] < p[0] && p[2] < p[1]) {
+            at.push_back(i);
+        }
+    }
+    return at;
+}
+
+TEST_F(GameOverTableTest, ShowsTheStandingAboveAndTheTableBelowWithoutMovingItsLines)
+{
+    OpenScoreKeeping();
+    const std::vector<unsigned char> bare = FrameAtSix();
+    EXPECT_EQ(SkyIn(bare, 0, 480), 0) << "nothing kept yet: no table to show";
+
+    FinishedGame game;
+    game.score = 1234;
+    game.level = 3;
+    game.windowWidth = 640;
+    game.windowHeight = 480;
+    const Standing standing = KeepFinishedGame(game);
+    ASSERT_EQ(StandingText(standing), "New best score");
+    const std::vector<unsigned char> shown = FrameAtSix();
+    // The standing in the top eighth, the table in the lower third below the second line's
+    // descenders, nothing of them between.
+    EXPECT_GT(SkyIn(shown, 420, 480), 100);
+    EXPECT_GT(SkyIn(shown, 0, 160), 50);
+    EXPECT_EQ(SkyIn(shown, 165, 420), 0);
+    // The phase's two orange lines are drawn exactly as they are with no table.
+    EXPECT_EQ(OrangePixels(shown), OrangePixels(bare));
+    EXPECT_FALSE(OrangePixels(bare).empty());
+}
 
 }  // namespace

@@ -6,14 +6,22 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
+
+#include <dirent.h>
+
+#include <cstdlib>
 
 #include "app/input.h"
+#include "keep/score_keeper.h"
+#include "record/recording.h"
 #include "app/startup.h"
 #include "app/window.h"
 #include "platform/gamepad.h"
@@ -21,6 +29,7 @@
 #include "screens/play.h"
 #include "screens/test_clock.h"
 #include "screens/title.h"
+#include "world/game_over_request.h"
 #include "world/step.h"
 #include "world/world.h"
 
@@ -209,6 +218,72 @@ TEST_F(GamepadTest, TheSouthButtonStartsAGameFiresAndLeavesTheGameOverScreenAfte
     GameOverScreen.idle();
     Press(SDL_CONTROLLER_BUTTON_A);
     EXPECT_EQ(CurrentScreen(), &TitleScreen);
+}
+
+// The recordings in the game's data folder (the test's own home), by name.
+std::vector<std::string> Recordings()
+{
+    const std::string folder = std::string(std::getenv("XDG_DATA_HOME")) + "/vektrel/recordings";
+    std::vector<std::string> paths;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            if (std::string(entry->d_name).find(".vrec") != std::string::npos) {
+                paths.push_back(folder + "/" + entry->d_name);
+            }
+        }
+        closedir(dir);
+    }
+    return paths;
+}
+
+TEST_F(GamepadTest, AGamePlayedWithThePadAndTheMouseLeavesARecordingThatProvesItsScore)
+{
+    const std::size_t before = Recordings().size();
+    SetGameOverHandler(EndPlayerGame);  // as start-up connects it
+    Press(SDL_CONTROLLER_BUTTON_A);
+    ASSERT_EQ(CurrentScreen(), &PlayScreen);
+    ASSERT_TRUE(RecordingOpen());
+    ASSERT_EQ(Recordings().size(), before + 1);
+    for (int frame = 0; frame < 200000 && CurrentScreen() == &PlayScreen; ++frame) {
+        if (frame % 30 == 0) {
+            Stick((frame * 997) % 65536 - 32768, (frame * 331) % 65536 - 32768);
+        }
+        if (frame % 30 == 15) {
+            PlayScreen.motion((frame * 7) % 640, (frame * 3) % 480);
+        }
+        if (frame % 45 == 0) {
+            Press(SDL_CONTROLLER_BUTTON_A);
+        }
+        if (frame == 500) {
+            Press(SDL_CONTROLLER_BUTTON_START);  // paused: the stick moves nothing, time passes
+            Stick(32767, 32767);
+            testclock::Advance(3000);
+            Press(SDL_CONTROLLER_BUTTON_START);
+        }
+        testclock::Advance(frame % 3 == 0 ? 17 : 16);
+        PrintedBy([] { PlayScreen.idle(); });
+    }
+    ASSERT_EQ(CurrentScreen(), &GameOverScreen);
+    EXPECT_FALSE(RecordingOpen()) << "the game over closes the recording";
+    const std::int32_t score = world.score;
+    // The game just played is the last one kept, whether it made the table or not.
+    const VerifyResult result = VerifyRecording(LastRecordingPath());
+    EXPECT_EQ(result.status, VerifyStatus::Proven) << result.message;
+    EXPECT_EQ(result.score, score);
+    EXPECT_EQ(world.score, score) << "the check leaves the game's World as it was";
+}
+
+TEST_F(GamepadTest, TheTitlesDemoIsNeverRecorded)
+{
+    const std::size_t before = Recordings().size();
+    AbandonRecording();
+    for (int tick = 0; tick < 2000; ++tick) {  // 32 s: the crawl's first pass ends and the demo runs
+        testclock::Advance(16);
+        TitleScreen.idle();
+    }
+    ASSERT_NE(TitleDemoRunning(), 0);
+    EXPECT_FALSE(RecordingOpen());
+    EXPECT_EQ(Recordings().size(), before);
 }
 
 TEST_F(GamepadTest, StartPausesAndResumesEvenWithNoIdleCallback)

@@ -542,6 +542,22 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"AimNaN", {}, "aim nan 0.5\n", 1, "nan"},
         BadInput{"AimNotANumber", {}, "aim left 0.5\n", 1, "left"},
         BadInput{"FireWithArgument", {}, "fire twice\n", 1, "twice"},
+        // The commands recordings are written in.
+        BadInput{"StepOfASlotNeverStored", {}, "dt 1 0.1\ns 0\n", 2, "no 'dt' line"},
+        BadInput{"SlotOutOfRange", {}, "dt 16 0.1\n", 1, "'16'"},
+        BadInput{"StoredDtNegative", {}, "dt 0 -0.1\n", 1, "-0.1"},
+        BadInput{"MoveWithoutAPoint", {}, "window 640 480\nm 1 1\n", 2, "'p'"},
+        BadInput{"MoveAfterAFloatAim", {}, "window 640 480\np 1 1\naim 0.5 0.5\nm 1 1\n", 4, "'p'"},
+        BadInput{"PointWithoutAWindow", {}, "p 1 1\n", 1, "'window'"},
+        BadInput{"WindowOfZeroWidth", {}, "window 0 480\n", 1, "'0'"},
+        BadInput{"WindowTooLarge", {}, "window 65537 480\n", 1, "65537"},
+        BadInput{"RecordingOfAnotherFormat", {}, "vektrel-recording 2\nstep 0.1\n", 1, "format version '2'"},
+        BadInput{"FormatLineAfterACommand", {}, "step 0.1\nvektrel-recording 1\n", 2, "first line"},
+        BadInput{"GeneratorAfterAStep", {}, "step 0.1\ngenerator 3\n", 2, "before the first"},
+        BadInput{"LevelGivenTwice", {}, "level 2\nlevel 3\n", 2, "twice"},
+        BadInput{"CheckAtAStepNotRun", {}, "step 0.1 2\ncheck 3 0000000000000000\n", 2, "'3'"},
+        BadInput{"CheckDigestNotHex", {}, "check 0 00000000000000zz\n", 1, "hexadecimal"},
+        BadInput{"CommandAfterTheEnd", {}, "end 0 1 0 0000000000000000\nstep 0.1\n", 2, "closing"},
         // Nothing runs before the whole script is checked, even where the game would end first.
         BadInput{"BadLineAfterGoodSteps", {}, "step 0.1 5\nstep 0.1 5\nbogus\n", 3, "bogus"},
         BadInput{"BadLineAfterTheGameWouldEnd", {}, "step 0.05 20000\nstep 0.1 x\n", 2, "'x'"},
@@ -611,6 +627,9 @@ INSTANTIATE_TEST_SUITE_P(
                                   }
                                   return script;
                               }(), 201},
+                    GoodInput{"StoredStepLengths", {}, "dt 0 0.1\ndt 15 0.2\ns 0 3\ns 15\ns 0\n", 6},
+                    GoodInput{"PointsMovesAndWindows", {}, "window 800 600\np 400 300\nm -5 7\nfire\nwindow 1 1\nm 0 0\nstep 0.1\n", 2},
+                    GoodInput{"ChecksAndTheEndRunNothing", {}, "step 0.1 2\ncheck 2 0123456789abcdef\nend 9 9 9 0123456789ABCDEF\n", 3},
                     GoodInput{"AllOptions",
                               {"--window", "1600x400", "--demo", "--level", "9", "--seed", "77"},
                               "step 0.02 5\n",
@@ -669,6 +688,57 @@ INSTANTIATE_TEST_SUITE_P(
                            "aim 0.3 0.2\nfire\nstep 0.02 100\naim 0.9 0.8\nfire\nfire\nstep 0.03 300\n"},
                     Replay{"Demo", {"--demo", "--level", "9"}, "step 0.1 3000\n"}),
     [](const testing::TestParamInfo<Replay>& info) { return std::string(info.param.name); });
+
+// A recording's header starts the game its values say, whatever the options; its other lines are
+// the same inputs in other words.
+struct SameGame {
+    const char* name;
+    std::vector<std::string> args;
+    std::string script;
+    std::vector<std::string> sameArgs;
+    std::string sameScript;
+};
+
+void PrintTo(const SameGame& c, std::ostream* os) { *os << c.name; }
+
+class SameGameTest : public testing::TestWithParam<SameGame> {};
+
+TEST_P(SameGameTest, PrintsTheSameLines)
+{
+    const SameGame& c = GetParam();
+    const RunResult run = RunSim(c.args, c.script);
+    const RunResult same = RunSim(c.sameArgs, c.sameScript);
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(same.status, 0) << same.err;
+    EXPECT_GT(run.out.size(), 0u);
+    EXPECT_EQ(run.out, same.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReplayTool, SameGameTest,
+    testing::Values(
+        SameGame{"HeaderReplacesTheOptions",
+                 {"--seed", "1", "--level", "1"},
+                 "vektrel-recording 1\nversion 0.9\ndate 2026-01-01T00:00:00Z\ngenerator 7\nlevel 3\n"
+                 "window 800 600\naim 0.2 0.9\nfire\nstep 0.05 400\n",
+                 {"--seed", "7", "--level", "3", "--window", "800x600"},
+                 "aim 0.2 0.9\nfire\nstep 0.05 400\n"},
+        SameGame{"StoredStepsArePlainSteps",
+                 {},
+                 "dt 3 0.016000000000000014\ndt 4 0.017000000000000348\ns 3 40\ns 4\ns 3 200\n",
+                 {},
+                 "step 0.016000000000000014 40\nstep 0.017000000000000348\nstep 0.016000000000000014 200\n"},
+        SameGame{"APointIsTheAimItsPixelGives",
+                 {"--window", "800x600"},
+                 "window 800 600\np 200 150\nfire\nm 400 300\nstep 0.05 100\np -10 700\nfire\nstep 0.05 100\n",
+                 {"--window", "800x600"},
+                 "aim 0.25 0.75\nfire\naim 0.75 0.25\nstep 0.05 100\naim 0 0\nfire\nstep 0.05 100\n"},
+        SameGame{"AWindowLineResizesMidGame",
+                 {"--window", "640x480"},
+                 "aim 0.9 0.5\nstep 0.05 20\nwindow 1600 400\nfire\nstep 0.05 100\n",
+                 {"--window", "1600x400"},
+                 "aim 0.9 0.5\nstep 0.05 20\nfire\nstep 0.05 100\n"}),
+    [](const testing::TestParamInfo<SameGame>& info) { return std::string(info.param.name); });
 
 TEST(ReplayTool, ADifferentSeedGivesDifferentRows)
 {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/standard_streams.h"
+#include "record/recording.h"
 #include "tools/sim/sim.h"
 
 namespace {
@@ -14,6 +15,35 @@ constexpr int kBadInput = 2;
 int Fail(const std::string& message)
 {
     std::fprintf(stderr, "vektrel-sim: %s\n", message.c_str());
+    return kBadInput;
+}
+
+// --verify: one line, on standard output when the recording proves its score, on standard error
+// when it does not; each verdict has its own status.
+int Verify(const std::string& path)
+{
+    const VerifyResult result = VerifyRecording(path);
+    const std::string line = "vektrel-sim: " + Quote(path) + ": " + result.message + "\n";
+    switch (result.status) {
+    case VerifyStatus::Proven:
+        std::fputs(line.c_str(), stdout);
+        if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+            return ReportOutputFailure(std::strerror(errno));
+        }
+        return 0;
+    case VerifyStatus::BadInput:
+        std::fputs(line.c_str(), stderr);
+        return kBadInput;
+    case VerifyStatus::Mismatch:
+        std::fputs(line.c_str(), stderr);
+        return 3;
+    case VerifyStatus::CutShort:
+        std::fputs(line.c_str(), stderr);
+        return 4;
+    case VerifyStatus::OtherFormatVersion:
+        std::fputs(line.c_str(), stderr);
+        return 5;
+    }
     return kBadInput;
 }
 
@@ -41,6 +71,9 @@ int main(int argc, char** argv)
         }
         return 0;
     }
+    if (!parsed.options.verifyPath.empty()) {
+        return Verify(parsed.options.verifyPath);
+    }
     const ScriptParse script = ReadScript(parsed.options.scriptPath);
     if (!script.error.empty()) {
         return Fail(script.error);
@@ -48,5 +81,5 @@ int main(int argc, char** argv)
     if (outputClosed) {
         return ReportOutputFailure("it is closed");
     }
-    return RunReplay(parsed.options, script.commands);
+    return RunReplay(parsed.options, script);
 }

@@ -1,11 +1,13 @@
 // The replay run: seeds the generator, starts the game and feeds it the script's commands.
-// The only writer of the World, the window size and the game-over handler in the tool.
+// The only writer of the World, the window size and the game-over handler in the tool, through the
+// scripted game's start and inputs.
 #include <cerrno>
 #include <cstring>
 
+#include "record/playback.h"
+#include "record/state_line.h"
 #include "tools/sim/sim.h"
-#include "weapons/laser.h"
-#include "world/start.h"
+#include "world/game_over_request.h"
 #include "world/step.h"
 
 namespace {
@@ -46,32 +48,32 @@ int Finish()
 
 }  // namespace
 
-int RunReplay(const SimOptions& options, const std::vector<ScriptCommand>& commands)
+int RunReplay(const SimOptions& options, const ScriptParse& script)
 {
     static char outputBuffer[1 << 16];
     std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
 
-    WorldStart start;
-    start.seed = options.seed;
-    start.level = options.level;
-    start.demo = options.demo;
-    start.windowWidth = options.windowWidth;
-    start.windowHeight = options.windowHeight;
-    start.gameOver = RecordGameOver;
-    StartWorld(start);
+    SetGameOverHandler(RecordGameOver);
+    GameStart defaults;
+    defaults.generator = options.seed;
+    defaults.level = options.level;
+    defaults.windowWidth = options.windowWidth;
+    defaults.windowHeight = options.windowHeight;
+    defaults.demo = options.demo;
+    StartScriptedGame(StartFromScript(script.facts, defaults));
 
     std::uint64_t step = 0;
     WriteStateLine(stdout, step, false);
     if (OutputFailed()) {
         return Finish();
     }
-    for (const ScriptCommand& command : commands) {
+    for (const ScriptCommand& command : script.commands) {
         switch (command.kind) {
         case CommandKind::Aim:
-            SetAim(command.x, command.y);
-            break;
         case CommandKind::Fire:
-            FireLaser();
+        case CommandKind::Window:
+        case CommandKind::Check:
+            ApplyScriptInput(command);
             break;
         case CommandKind::Step:
             for (std::int32_t i = 0; i < command.count; ++i) {

@@ -1,10 +1,11 @@
-// The state line: the World as one JSON object on one line. Reads the World, writes only stdout.
+// The state line: the World as one JSON object on one line, and its digest. Reads the World; writes
+// only the stream or the buffer it is handed.
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 
-#include "tools/sim/sim.h"
+#include "record/state_line.h"
 #include "world/world.h"
 
 namespace {
@@ -72,6 +73,8 @@ public:
 
     void WriteTo(std::FILE* out) const { std::fwrite(text_, 1, used_, out); }
 
+    std::uint64_t Digest() const { return Fnv1a64(text_, used_); }
+
 private:
     char text_[16384];
     std::size_t used_ = 0;
@@ -105,11 +108,8 @@ void WriteExplosions(LineBuffer& line)
     line.Text("]");
 }
 
-}  // namespace
-
-void WriteStateLine(std::FILE* out, std::uint64_t step, bool gameOver)
+void FillStateLine(LineBuffer& line, std::uint64_t step, bool gameOver)
 {
-    LineBuffer line;
     line.Format("{\"step\":%llu", static_cast<unsigned long long>(step));
     line.Format(",\"score\":%d,\"level\":%d,\"shields\":%d", static_cast<int>(world.score),
                 static_cast<int>(world.level), static_cast<int>(world.shields));
@@ -154,5 +154,30 @@ void WriteStateLine(std::FILE* out, std::uint64_t step, bool gameOver)
     line.Key("explosions");
     WriteExplosions(line);
     line.Format(",\"gameOver\":%s}\n", gameOver ? "true" : "false");
+}
+
+}  // namespace
+
+void WriteStateLine(std::FILE* out, std::uint64_t step, bool gameOver)
+{
+    LineBuffer line;
+    FillStateLine(line, step, gameOver);
     line.WriteTo(out);
+}
+
+std::uint64_t StateLineDigest(std::uint64_t step, bool gameOver)
+{
+    LineBuffer line;
+    FillStateLine(line, step, gameOver);
+    return line.Digest();
+}
+
+std::uint64_t Fnv1a64(const char* bytes, std::size_t size)
+{
+    std::uint64_t hash = 0xcbf29ce484222325u;
+    for (std::size_t i = 0; i < size; ++i) {
+        hash ^= static_cast<unsigned char>(bytes[i]);
+        hash *= 0x100000001b3u;
+    }
+    return hash;
 }

@@ -1,0 +1,515 @@
+// The score table on disk and the recordings beside it. Owns the table this process last read or
+// wrote and the count of recordings it has named; KeepFinishedGame and OpenScoreKeeping write them.
+#include "keep/score_keeper.h"
+
+#include <dirent.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "keep/durable_file.h"
+#include "keep/folders.h"
+#include "keep/player_name.h"
+
+namespace {
+
+ScoreTable knownTable;
+Standing lastStanding;
+int recordingsNamed = 0;  // recordings this process has named, for unique names
+
+void Say(const std::string& line)
+{
+    std::fprintf(stderr, "vektrel: %s\n", line.c_str());
+}
+
+std::string UtcStamp(const char* format)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, format, &utc);
+    return text;
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0;
+}
+
+enum class Usable { Yes, ReadOnly, No };
+
+// The table as found on disk, with what happened to a damaged one.
+struct LoadedTable {
+    Usable usable = Usable::Yes;   // Yes: may be written; ReadOnly: shown but never written; No: none
+    ScoreTable table;
+    bool tableIsSound = false;     // the file named scores holds this table (a backup is worth making)
+    std::string message;           // one line, when something is to be said
+};
+
+// The backup's table when it is sound.
+bool ReadBackup(const std::string& folder, ScoreTable& table)
+{
+    std::string text, reason;
+    unsigned long long size = 0;
+    if (ReadFileBounded(folder + "/" + kBackupFileName, kMaxTableBytes, &text, &size, &reason) != ReadStatus::Read) {
+        return false;
+    }
+    ParsedTable parsed = ParseScoreTable(text);
+    if (parsed.status != TableParse::Sound) {
+        return false;
+    }
+    table = std::move(parsed.table);
+    return true;
+}
+
+// A damaged table is renamed to a dated name beside it, never removed; the backup then stands in.
+std::string SetAside(const std::string& folder, std::string* newName)
+{
+    const std::string from = folder + "/" + kTableFileName;
+    std::string name = std::string(kTableFileName) + ".damaged-" + UtcStamp("%Y%m%dT%H%M%SZ");
+    if (Exists(folder + "/" + name)) {
+        name += "-" + std::to_string(getpid());
+    }
+    if (std::rename(from.c_str(), (folder + "/" + name).c_str()) != 0) {
+        return std::strerror(errno);
+    }
+    std::string reason;
+    FlushFolder(folder, &reason);
+    *newName = name;
+    return {};
+}
+
+// Reads the table. setAside: a damaged table is renamed aside (the game); otherwise it is left where
+// it is and only reported (--scores, which changes nothing).
+LoadedTable LoadTable(const std::string& folder, bool setAside)
+{
+    LoadedTable loaded;
+    const std::string path = folder + "/" + kTableFileName;
+    std::string text, reason;
+    unsigned long long size = 0;
+    const ReadStatus read = ReadFileBounded(path, kMaxTableBytes, &text, &size, &reason);
+    if (read == ReadStatus::Missing) {
+        // The first game, or a table set aside earlier: the backup, when there is a sound one.
+        ReadBackup(folder, loaded.table);
+        return loaded;
+    }
+    if (read == ReadStatus::Failed) {
+        loaded.usable = Usable::No;
+        loaded.message = "cannot read the score table " + path + ": " + reason + "; no score is kept";
+        return loaded;
+    }
+    ParsedTable parsed;
+    if (read == ReadStatus::TooLarge) {
+        parsed.status = TableParse::Damaged;
+        parsed.problem = std::to_string(size) + " bytes, more than a table can hold";
+    } else {
+        parsed = ParseScoreTable(text);
+    }
+    if (parsed.status == TableParse::Sound) {
+        loaded.table = std::move(parsed.table);
+        loaded.tableIsSound = true;
+        return loaded;
+    }
+    if (parsed.status == TableParse::OtherVersion) {
+        loaded.usable = Usable::ReadOnly;
+        loaded.message = "the score table " + path + " was " + parsed.problem +
+                         "; it is left as it is and no score is kept";
+        return loaded;
+    }
+    const bool backup = ReadBackup(folder, loaded.table);
+    const std::string usingWhat = backup ? "the backup " + std::string(kBackupFileName) + " is used"
+                                         : "there is no sound backup, so a new table starts";
+    loaded.message = "the score table " + path + " is damaged (" + parsed.problem + ")";
+    if (!setAside) {
+        loaded.usable = Usable::ReadOnly;
+        loaded.message += backup ? "; showing the backup " + std::string(kBackupFileName) : "";
+        return loaded;
+    }
+    std::string newName;
+    if (const std::string failure = SetAside(folder, &newName); !failure.empty()) {
+        loaded.usable = Usable::No;
+        loaded.message += "; it cannot be set aside (" + failure + "), so no score is kept";
+        return loaded;
+    }
+    loaded.message += "; it is set aside as " + newName + " and " + usingWhat;
+    return loaded;
+}
+
+std::string RecordingsFolder(const std::string& folder)
+{
+    return folder + "/" + kRecordingsFolderName;
+}
+
+// The recording's file name when it lies in the recordings folder, else empty.
+std::string RecordingNameIn(const std::string& folder, const std::string& path)
+{
+    const std::string prefix = RecordingsFolder(folder) + "/";
+    if (path.size() <= prefix.size() || path.compare(0, prefix.size(), prefix) != 0) {
+        return {};
+    }
+    const std::string name = path.substr(prefix.size());
+    return IsRecordingFileName(name) ? name : std::string();
+}
+
+bool InTable(const ScoreTable& table, const std::string& recording)
+{
+    return std::any_of(table.entries.begin(), table.entries.end(),
+                       [&](const ScoreEntry& e) { return e.recording == recording; });
+}
+
+ScoreEntry EntryFor(const std::string& folder, const FinishedGame& game)
+{
+    ScoreEntry entry;
+    entry.score = std::max(game.score, 0);
+    entry.level = std::max(game.level, 1);
+    entry.rows = std::max(game.rows, 0);
+    entry.date = game.date.empty() ? UtcStamp("%Y-%m-%dT%H:%M:%SZ") : game.date;
+    entry.windowWidth = std::clamp(game.windowWidth, 1, 65535);
+    entry.windowHeight = std::clamp(game.windowHeight, 1, 65535);
+    entry.name = PlayerName();
+    entry.recording = RecordingNameIn(folder, game.recordingPath);
+    entry.digest = entry.recording.empty() ? std::string() : game.digest;
+    return entry;
+}
+
+// Writes the new table, the old one becoming the backup once the new one is on disk; false after
+// saying why.
+bool WriteTable(const std::string& folder, const ScoreTable& table, bool oldIsSound)
+{
+    const std::string path = folder + "/" + kTableFileName;
+    std::string reason;
+    if (!WriteFileDurably(folder, kTableFileName, FormatScoreTable(table), &reason,
+                          oldIsSound ? kBackupFileName : "")) {
+        Say("cannot write the score table " + path + ": " + reason + "; the table is left as it was");
+        return false;
+    }
+    return true;
+}
+
+// The last game's recording as last.vrec; the file in the recordings folder is removed when no entry
+// of the table names it.
+void KeepLastRecording(const std::string& folder, const std::string& recordingPath, const ScoreTable& table)
+{
+    if (recordingPath.empty() || !Exists(recordingPath)) {
+        return;
+    }
+    std::string reason;
+    if (!LinkFileDurably(recordingPath, folder, kLastRecordingName, &reason)) {
+        Say("cannot keep the last game's recording as " + folder + "/" + kLastRecordingName + ": " + reason);
+        return;
+    }
+    const std::string name = RecordingNameIn(folder, recordingPath);
+    if (!name.empty() && !InTable(table, name)) {
+        ::unlink(recordingPath.c_str());
+    }
+}
+
+// Recordings of entries pushed off the table, once the new table is in place.
+void RemoveDropped(const std::string& folder, const std::vector<ScoreEntry>& dropped, const ScoreTable& table)
+{
+    bool removed = false;
+    for (const ScoreEntry& entry : dropped) {
+        if (!entry.recording.empty() && !InTable(table, entry.recording)) {
+            removed |= ::unlink((RecordingsFolder(folder) + "/" + entry.recording).c_str()) == 0;
+        }
+    }
+    if (removed) {
+        std::string reason;
+        FlushFolder(RecordingsFolder(folder), &reason);
+    }
+}
+
+// Every write here happens under the lock, so a temporary file found while holding it was left by a
+// process killed in the middle of one: it goes.
+void RemoveStaleTemporaries(const std::string& folder)
+{
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) {
+        return;
+    }
+    const std::string prefixes[] = {std::string(".") + kTableFileName + ".new-",
+                                    std::string(".") + kBackupFileName + ".new-",
+                                    std::string(".") + kLastRecordingName + ".new-"};
+    while (const dirent* item = readdir(dir)) {
+        const std::string name = item->d_name;
+        for (const std::string& prefix : prefixes) {
+            if (name.compare(0, prefix.size(), prefix) == 0) {
+                ::unlinkat(dirfd(dir), name.c_str(), 0);
+            }
+        }
+    }
+    closedir(dir);
+}
+
+// The process that streams a recording of ours, from its name (game-STAMP-PID-N.vrec); 0 when the
+// name is not one of ours.
+pid_t WriterOf(const std::string& name)
+{
+    const std::size_t first = name.find('-');
+    const std::size_t second = first == std::string::npos ? first : name.find('-', first + 1);
+    const std::size_t third = second == std::string::npos ? second : name.find('-', second + 1);
+    if (name.rfind("game-", 0) != 0 || third == std::string::npos) {
+        return 0;
+    }
+    const std::string digits = name.substr(second + 1, third - second - 1);
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) {
+        return 0;
+    }
+    return static_cast<pid_t>(std::stol(digits));
+}
+
+// A recording no entry names whose process has ended is what a game left before its end (Esc, a
+// crash, a kill) streamed: it goes, so that such prefixes do not pile up. A game still being
+// played by another instance has a live writer and stays.
+void RemoveAbandonedRecordings(const std::string& folder, const ScoreTable& table)
+{
+    const std::string recordings = RecordingsFolder(folder);
+    DIR* dir = opendir(recordings.c_str());
+    if (dir == nullptr) {
+        return;
+    }
+    while (const dirent* item = readdir(dir)) {
+        const std::string name = item->d_name;
+        const pid_t writer = WriterOf(name);
+        if (writer > 0 && writer != getpid() && !InTable(table, name) && kill(writer, 0) != 0 && errno == ESRCH) {
+            ::unlinkat(dirfd(dir), name.c_str(), 0);
+        }
+    }
+    closedir(dir);
+}
+
+Standing KeepGame(const FinishedGame& game);
+
+}  // namespace
+
+void OpenScoreKeeping()
+{
+    knownTable = {};
+    lastStanding = {};
+    std::string reason;
+    const std::string folder = DataFolder(&reason);
+    if (folder.empty()) {
+        Say("no scores or recordings are kept: " + reason);
+        return;
+    }
+    FolderLock lock(folder, kLockFileName);
+    if (!lock.locked()) {
+        Say(lock.reason());
+        return;
+    }
+    LoadedTable loaded = LoadTable(folder, true);
+    if (!loaded.message.empty()) {
+        Say(loaded.message);
+    }
+    knownTable = std::move(loaded.table);
+}
+
+Standing KeepFinishedGame(const FinishedGame& game)
+{
+    lastStanding = KeepGame(game);
+    return lastStanding;
+}
+
+Standing LastStanding()
+{
+    return lastStanding;
+}
+
+std::string ScoreLine(const ScoreEntry& entry, int place)
+{
+    return std::to_string(place) + ".  " + std::to_string(entry.score) + "  " + AsciiName(entry.name) + "  level " +
+           std::to_string(entry.level);
+}
+
+namespace {
+
+Standing KeepGame(const FinishedGame& game)
+{
+    Standing standing;
+    std::string reason;
+    const std::string folder = DataFolder(&reason);
+    if (folder.empty()) {
+        return standing;  // said once at start-up
+    }
+    FolderLock lock(folder, kLockFileName);
+    if (!lock.locked()) {
+        Say(lock.reason() + "; this game's score is not kept");
+        return standing;
+    }
+    RemoveStaleTemporaries(folder);
+    LoadedTable loaded = LoadTable(folder, true);
+    if (!loaded.message.empty()) {
+        Say(loaded.message);
+    }
+    knownTable = loaded.table;
+    if (loaded.usable != Usable::Yes) {
+        KeepLastRecording(folder, game.recordingPath, knownTable);
+        return standing;
+    }
+    ScoreTable table = loaded.table;
+    std::vector<ScoreEntry> dropped;
+    const int place = InsertScore(table, EntryFor(folder, game), &dropped);
+    if (place > 0 && !WriteTable(folder, table, loaded.tableIsSound)) {
+        // Nothing else is touched either: the old files stay exactly as they were, and this game's
+        // recording where it streamed.
+        return standing;
+    }
+    knownTable = table;
+    RemoveDropped(folder, dropped, table);
+    KeepLastRecording(folder, game.recordingPath, table);
+    RemoveAbandonedRecordings(folder, table);
+    return {true, place, static_cast<int>(table.entries.size())};
+}
+
+}  // namespace
+
+std::string StandingText(const Standing& standing)
+{
+    if (!standing.kept) {
+        return {};
+    }
+    if (standing.place == 1) {
+        return "New best score";
+    }
+    if (standing.place == 0) {
+        return "Not in the table";
+    }
+    return Ordinal(standing.place) + " of " + std::to_string(standing.tableSize);
+}
+
+const ScoreTable& KnownScoreTable()
+{
+    return knownTable;
+}
+
+std::string NewRecordingPath()
+{
+    std::string reason;
+    const std::string folder = DataFolder(&reason);
+    if (folder.empty() || !MakeFolders(RecordingsFolder(folder), &reason)) {
+        return {};
+    }
+    recordingsNamed += 1;
+    return RecordingsFolder(folder) + "/game-" + UtcStamp("%Y%m%dT%H%M%SZ") + "-" + std::to_string(getpid()) +
+           "-" + std::to_string(recordingsNamed) + ".vrec";
+}
+
+std::string BestRecordingPath()
+{
+    std::string reason;
+    const std::string folder = DataFolder(&reason);
+    if (folder.empty()) {
+        return {};
+    }
+    const LoadedTable loaded = LoadTable(folder, false);
+    if (loaded.usable == Usable::No || loaded.table.entries.empty() || loaded.table.entries[0].recording.empty()) {
+        return {};
+    }
+    const std::string path = RecordingsFolder(folder) + "/" + loaded.table.entries[0].recording;
+    return Exists(path) ? path : std::string();
+}
+
+std::string LastRecordingPath()
+{
+    std::string reason;
+    const std::string folder = DataFolder(&reason);
+    const std::string path = folder + "/" + kLastRecordingName;
+    return !folder.empty() && Exists(path) ? path : std::string();
+}
+
+namespace {
+
+int FlushedOut(std::FILE* out)
+{
+    if (std::fflush(out) != 0 || std::ferror(out) != 0) {
+        Say(std::string("cannot write to standard output: ") + std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string ReplayPathFor(const std::string& name, std::string* reason)
+{
+    if (name != "best" && name != "last") {
+        return name;
+    }
+    std::string why;
+    if (DataFolder(&why).empty()) {
+        *reason = "no recordings are kept: " + why;
+        return {};
+    }
+    const std::string path = name == "best" ? BestRecordingPath() : LastRecordingPath();
+    if (path.empty()) {
+        *reason = name == "best" ? "the score table holds no recorded game" : "no game has been recorded yet";
+    }
+    return path;
+}
+
+std::string ProofOf(const ScoreEntry& entry, const std::string& folder, RecordingPlayer player)
+{
+    if (entry.recording.empty()) {
+        return "unproven (no recording)";
+    }
+    const std::string path = RecordingsFolder(folder) + "/" + entry.recording;
+    if (!Exists(path)) {
+        return "unproven (its recording is gone)";
+    }
+    if (player == nullptr) {
+        return "not checked";
+    }
+    const PlayedRecording played = player(path);
+    if (!played.matched) {
+        return "unproven (" + played.problem + ")";
+    }
+    if (played.score != entry.score || played.level != entry.level || played.rows != entry.rows) {
+        return "unproven (its recording ends at score " + std::to_string(played.score) + ", level " +
+               std::to_string(played.level) + ")";
+    }
+    return "proven";
+}
+
+int PrintScoreTable(std::FILE* out, RecordingPlayer player)
+{
+    std::string reason;
+    const std::string folder = DataFolderLocation(&reason);
+    if (folder.empty()) {
+        Say("no scores are kept: " + reason);
+        return 1;
+    }
+    if (!Exists(folder)) {
+        // Nothing kept yet: an empty table, and no folder made for it.
+        std::fprintf(out, "Scores kept in %s/%s\nNo games in the table yet.\n", folder.c_str(), kTableFileName);
+        return FlushedOut(out);
+    }
+    const LoadedTable loaded = LoadTable(folder, false);
+    if (!loaded.message.empty()) {
+        Say(loaded.message);
+    }
+    if (loaded.usable == Usable::No) {
+        return 1;
+    }
+    std::fprintf(out, "Scores kept in %s/%s\n", folder.c_str(), kTableFileName);
+    if (loaded.table.entries.empty()) {
+        std::fprintf(out, "No games in the table yet.\n");
+    } else {
+        std::fprintf(out, "%5s %11s %6s %6s  %-20s  %-11s  %-24s  %s\n", "place", "score", "level", "rows", "date",
+                     "window", "name", "recording");
+    }
+    int place = 0;
+    for (const ScoreEntry& e : loaded.table.entries) {
+        const std::string window = std::to_string(e.windowWidth) + "x" + std::to_string(e.windowHeight);
+        std::fprintf(out, "%5d %11d %6d %6d  %-20s  %-11s  %-24s  %s\n", ++place, e.score, e.level, e.rows,
+                     e.date.c_str(), window.c_str(), e.name.c_str(), ProofOf(e, folder, player).c_str());
+    }
+    return FlushedOut(out);
+}

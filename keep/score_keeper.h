@@ -1,0 +1,84 @@
+// What the game keeps of the games played: the score table in the data folder with each entry's
+// recording beside it, and the last game's recording. Every change goes through a read-merge-write
+// under the folder's lock at the moment a game ends; the start-up only reads (and sets aside a
+// damaged table). Messages are one line each on standard error.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "keep/score_table.h"
+
+constexpr const char* kTableFileName = "scores";
+constexpr const char* kBackupFileName = "scores.bak";
+constexpr const char* kLockFileName = "scores.lock";
+constexpr const char* kLastRecordingName = "last.vrec";
+constexpr const char* kRecordingsFolderName = "recordings";
+
+// At the game's start: says once, when there is no data folder, that nothing will be kept; reads the
+// table for the screens, setting a damaged one aside (one line says what). Writes no table.
+void OpenScoreKeeping();
+
+// A player's game as it ended.
+struct FinishedGame {
+    std::int32_t score = 0;
+    std::int32_t level = 1;
+    std::int32_t rows = 0;
+    std::string date;           // ISO 8601 UTC; now when empty
+    std::int32_t windowWidth = 0;
+    std::int32_t windowHeight = 0;
+    std::string digest;         // the recording's digest, empty when the game was not recorded
+    std::string recordingPath;  // where it streamed (NewRecordingPath), empty when not recorded
+};
+
+// Where a game stands in the table once it is kept.
+struct Standing {
+    bool kept = false;    // the table was read and, when the game made it, written
+    int place = 0;        // 1 for the best, 0 when the game is not in the table
+    int tableSize = 0;    // entries in the table after the game
+};
+
+// Inserts the game under the lock (read, merge, write, then the recordings: the last game's is kept
+// as last.vrec, one pushed off the table is removed once the new table is in place). A write that
+// fails leaves the old table and recordings as they were and says so in one line.
+Standing KeepFinishedGame(const FinishedGame& game);
+
+// Where the game KeepFinishedGame last kept stands (not kept before any).
+Standing LastStanding();
+
+// "New best score", "3rd of 10", "Not in the table"; empty when nothing was kept.
+std::string StandingText(const Standing& standing);
+
+// The table as last read or written by this process (empty before OpenScoreKeeping).
+const ScoreTable& KnownScoreTable();
+
+// One entry as the screens show it: "1.  1234  alice  level 3", the name in plain ASCII.
+std::string ScoreLine(const ScoreEntry& entry, int place);
+
+// Where a new game's recording streams while it is played (unique per process and game), in the
+// recordings folder; empty when nothing is kept.
+std::string NewRecordingPath();
+// The recording of the best entry / of the last game, or empty when there is none.
+std::string BestRecordingPath();
+std::string LastRecordingPath();
+
+// What --replay is given: "best" and "last" name those recordings (empty, with the reason, when
+// there is none); anything else is a file's path as it stands (./best for a file of that name).
+std::string ReplayPathFor(const std::string& name, std::string* reason);
+
+// What playing a recording to its end gave.
+struct PlayedRecording {
+    bool matched = false;  // it played to its closing line and ended as that line says
+    std::int32_t score = 0, level = 0, rows = 0;
+    std::string problem;   // when it did not match: why, in a few words
+};
+using RecordingPlayer = PlayedRecording (*)(const std::string& path);
+
+// vektrel --scores: the table on out, one entry a line, each saying whether its recording still
+// proves it (played by player). Returns the exit status: 0, or 1 when there is no data folder or
+// out cannot be written.
+int PrintScoreTable(std::FILE* out, RecordingPlayer player);
+
+// Whether an entry's recording proves it: "proven", or why not.
+std::string ProofOf(const ScoreEntry& entry, const std::string& folder, RecordingPlayer player);

@@ -1,0 +1,187 @@
+// The check of a recording: the game played again headless and held against its check lines and
+// its closing line. Saves the World, the generator, the window size and the handlers, and puts them
+// back, so that it can run inside the game.
+#include <charconv>
+
+#include "world/view.h"
+#include "record/playback.h"
+#include "record/recording.h"
+#include "record/script.h"
+#include "record/state_line.h"
+#include "weapons/random.h"
+#include "world/game_over_request.h"
+#include "world/step.h"
+#include "world/world.h"
+#include "world/world_events.h"
+
+namespace {
+
+bool gameEnded = false;  // set from inside the step that ended the replayed game
+
+void NoteGameOver()
+{
+    gameEnded = true;
+}
+
+// Everything a replay writes that the game may be using.
+struct SavedGame {
+    World world;
+    std::uint32_t generator;
+    std::int32_t windowWidth, windowHeight;
+    GameOverHandler gameOver;
+    WorldEventHandler events;
+};
+
+SavedGame saved;  // static: the World is too large for some threads' stacks
+
+void SaveGame()
+{
+    saved.world = world;
+    saved.generator = RandomState();
+    saved.windowWidth = windowWidth;
+    saved.windowHeight = windowHeight;
+    saved.gameOver = InstalledGameOverHandler();
+    saved.events = InstalledWorldEventHandler();
+}
+
+void RestoreGame()
+{
+    world = saved.world;
+    SeedRandom(saved.generator);
+    windowWidth = saved.windowWidth;
+    windowHeight = saved.windowHeight;
+    SetGameOverHandler(saved.gameOver);
+    SetWorldEventHandler(saved.events);
+}
+
+std::string Hex(std::uint64_t value)
+{
+    char digits[16];
+    const char* end = std::to_chars(digits, digits + 16, value, 16).ptr;
+    const std::size_t size = static_cast<std::size_t>(end - digits);
+    return std::string(16 - size, '0') + std::string(digits, size);
+}
+
+std::string Standing(std::int32_t score, std::int32_t level, std::int32_t rows)
+{
+    return "score " + std::to_string(score) + ", level " + std::to_string(level) + ", " + std::to_string(rows) +
+           " rows";
+}
+
+struct Played {
+    std::uint64_t steps = 0;        // UpdateWorld calls made
+    std::uint64_t lastMatch = 0;    // step count of the last check that matched (0: the start)
+    bool checkFailed = false;
+    std::uint64_t failedAt = 0;     // the failed check's step count
+    bool inputsLeft = false;        // the game ended with inputs of the recording still to come
+};
+
+Played PlayCommands(const std::vector<ScriptCommand>& commands)
+{
+    Played played;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const ScriptCommand& command = commands[i];
+        if (gameEnded) {
+            played.inputsLeft = command.kind != CommandKind::Check;
+            if (played.inputsLeft) {
+                break;
+            }
+            continue;
+        }
+        if (command.kind == CommandKind::Check) {
+            if (StateLineDigest(played.steps, false) != command.digest) {
+                played.checkFailed = true;
+                played.failedAt = command.step;
+                return played;
+            }
+            played.lastMatch = command.step;
+            continue;
+        }
+        if (command.kind != CommandKind::Step) {
+            ApplyScriptInput(command);
+            continue;
+        }
+        for (std::int32_t n = 0; n < command.count; ++n) {
+            if (gameEnded) {
+                played.inputsLeft = true;
+                return played;
+            }
+            UpdateWorld(command.dt);
+            played.steps += 1;
+        }
+    }
+    return played;
+}
+
+// The verdict on a recording that read well, from the game played again.
+VerifyResult Judge(const RecordingFacts& facts, const Played& played)
+{
+    VerifyResult result{VerifyStatus::Proven, world.score, world.level, world.rowsPassed, 0, false, {}};
+    const std::string since = " (it matched up to step " + std::to_string(played.lastMatch) + ")";
+    if (played.checkFailed) {
+        result.status = VerifyStatus::Mismatch;
+        result.firstDifferentStep = played.failedAt;
+        result.stepKnown = true;
+        result.message = "the game played again differs from the recorded one by step " +
+                         std::to_string(played.failedAt) + since;
+        return result;
+    }
+    if (!facts.hasEnd) {
+        result.status = VerifyStatus::CutShort;
+        result.message = "cut short after step " + std::to_string(played.steps) +
+                         ": no closing line, so no score to prove (" + Standing(result.score, result.level, result.rows) +
+                         " so far)";
+        return result;
+    }
+    const std::uint64_t digest = StateLineDigest(played.steps, true);
+    const bool same = gameEnded && !played.inputsLeft && facts.endScore == world.score &&
+                      facts.endLevel == world.level && facts.endRows == world.rowsPassed && facts.endDigest == digest;
+    if (same) {
+        result.message = "proves " + Standing(result.score, result.level, result.rows) + " in " +
+                         std::to_string(played.steps) + " steps";
+        return result;
+    }
+    result.status = VerifyStatus::Mismatch;
+    result.firstDifferentStep = played.steps;
+    result.stepKnown = true;
+    if (!gameEnded) {
+        result.message = "the game played again has not ended at the recording's end, step " +
+                         std::to_string(played.steps) + since;
+    } else if (played.inputsLeft) {
+        result.message = "the game played again ended at step " + std::to_string(played.steps) +
+                         ", before the recording's inputs did" + since;
+    } else {
+        result.message = "the game played again ends with " + Standing(world.score, world.level, world.rowsPassed) +
+                         " and digest " + Hex(digest) + ", the recording says " +
+                         Standing(facts.endScore, facts.endLevel, facts.endRows) + " and " + Hex(facts.endDigest) +
+                         "; the difference shows by step " + std::to_string(played.steps) + since;
+    }
+    return result;
+}
+
+}  // namespace
+
+VerifyResult VerifyRecording(const std::string& path)
+{
+    VerifyResult result{VerifyStatus::BadInput, 0, 0, 0, 0, false, {}};
+    const ScriptParse script = ReadRecording(path);
+    if (!script.error.empty()) {
+        result.status = script.otherFormatVersion != 0 ? VerifyStatus::OtherFormatVersion : VerifyStatus::BadInput;
+        result.message = script.error;
+        return result;
+    }
+    SaveGame();
+    SetWorldEventHandler(nullptr);  // no sound from a check
+    SetGameOverHandler(NoteGameOver);
+    gameEnded = false;
+    StartScriptedGame(StartFromScript(script.facts, GameStart{}));
+    const Played played = PlayCommands(script.commands);
+    result = Judge(script.facts, played);
+    RestoreGame();
+    // Another version of the game may play the same inputs otherwise: the likely reason, said.
+    if (result.status == VerifyStatus::Mismatch && !script.facts.gameVersion.empty() &&
+        script.facts.gameVersion != VEKTREL_VERSION) {
+        result.message += "; it was recorded by vektrel " + script.facts.gameVersion + ", this is " VEKTREL_VERSION;
+    }
+    return result;
+}

@@ -1,0 +1,27 @@
+// The replay screen: a recorded game played again in the window at its own pace, with the HUD and
+// the sound; it records nothing and keeps no score.
+#pragma once
+
+#include <string>
+
+#include "screens/screen.h"
+
+// ReplayEnter, DoNothing, ReplayDisplay, ReplayIdle, ReplayMouse, DoNothing, ReplayPress, DoNothing,
+// ReplayCommand; paced as play.
+extern const Screen ReplayScreen;
+
+// Reads and checks the recording (a cut-short one plays as far as it goes). False with one line
+// saying what is wrong, and nothing loaded.
+bool LoadReplay(const std::string& path, std::string* error);
+
+// Starts the loaded recording's game from its header: called before the replay screen is entered.
+// The window size the shell keeps is left as it is; the World is fed the recorded one.
+void StartReplay();
+
+// Space, Pause and the gamepad's Start on the replay screen: pauses the replay in place (the view
+// with "Paused" over it) or resumes it, timed from the resume. Does nothing on any other screen.
+void ToggleReplayPause();
+
+// Esc on the replay screen: the replay is left for the title; true when it was (false on any other
+// screen).
+bool LeaveReplay();

@@ -1,0 +1,706 @@
+// Tests of a player's game as the recorder writes it and as the check and the replay tool read it
+// back: a scripted game recorded in process, then played again by VerifyRecording and by the real
+// vektrel-sim binary. Every test works in a temporary home of its own.
+#include <gtest/gtest.h>
+
+// The counting operator new below frees with free() what it took with malloc(); GCC, seeing the
+// pairs through inlining, would warn of a mismatch that is not one.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <new>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "world/view.h"
+#include "record/playback.h"
+#include "record/recording.h"
+#include "record/script.h"
+#include "record/state_line.h"
+#include "weapons/laser.h"
+#include "weapons/random.h"
+#include "world/game_over_request.h"
+#include "world/step.h"
+#include "world/world.h"
+#include "world/world_events.h"
+
+extern char** environ;
+
+// Allocations through operator new while a test counts them.
+namespace {
+bool countAllocations = false;
+int allocations = 0;
+}  // namespace
+
+void* operator new(std::size_t size)
+{
+    if (countAllocations) {
+        allocations += 1;
+    }
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+
+void operator delete(void* memory) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete(void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// A home of the tests' own
+
+std::string testHome;
+
+class TemporaryHome : public testing::Environment {
+public:
+    void SetUp() override
+    {
+        char name[] = "/tmp/vektrel-record-test-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        testHome = name;
+        setenv("HOME", name, 1);
+        for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"}) {
+            const std::string folder = testHome + "/" + variable;
+            mkdir(folder.c_str(), 0700);
+            setenv(variable, folder.c_str(), 1);
+        }
+    }
+    void TearDown() override
+    {
+        const std::string command = "rm -rf '" + testHome + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+};
+
+const testing::Environment* const kHome = testing::AddGlobalTestEnvironment(new TemporaryHome);
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::stringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + "\n";
+    }
+    return text;
+}
+
+struct ToolRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// The real vektrel-sim with the arguments, its output and errors collected in files.
+ToolRun RunTool(const std::vector<std::string>& args)
+{
+    const std::string out = testHome + "/tool.out";
+    const std::string err = testHome + "/tool.err";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<std::string> words = {VEKTREL_SIM_PATH};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ToolRun run;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+        ADD_FAILURE() << "cannot start " << argv[0];
+        return run;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = ReadFile(out);
+    run.err = ReadFile(err);
+    return run;
+}
+
+// ---------------------------------------------------------------------------------------------
+// A scripted player: what the play screen hands the World and the recorder, frame by frame.
+
+bool gameEnded = false;
+
+void NoteGameOver()
+{
+    gameEnded = true;
+}
+
+struct Player {
+    std::uint32_t seed = 7;
+    int framePattern = 17;       // milliseconds between frames: 17, or 1 for 1000 frames a second
+    std::uint32_t clockStart = 5000;  // the millisecond clock's reading at the first frame
+    int maxFrames = 400000;
+    int stopAfter = 0;           // > 0: the game is left (abandoned) after that many frames
+};
+
+struct PlayedGame {
+    std::string path;
+    FinishedRecording finished{};
+    std::uint64_t steps = 0;
+};
+
+// Plays a game as a player would: aims that sweep with the frames, a press now and then, a window
+// resized twice, the millisecond clock giving the dts (and wrapping when started near 2^32 ms).
+PlayedGame PlayRecordedGame(const std::string& name, const Player& player)
+{
+    PlayedGame game;
+    game.path = testHome + "/" + name;
+    SetGameOverHandler(NoteGameOver);
+    SetWorldEventHandler(nullptr);
+    gameEnded = false;
+    windowWidth = 640;
+    windowHeight = 480;
+    SeedRandom(player.seed);
+    RandomInt(9);  // the title's demo drew before the press: the state is not the seed
+    const RecordingHeader header{RandomState(), 1, windowWidth, windowHeight, "2026-12-24T12:00:00Z"};
+    std::string reason;
+    EXPECT_TRUE(BeginRecording(game.path, header, &reason)) << reason;
+    StartScriptedGame(GameStart{header.generatorState, 1, windowWidth, windowHeight, false});
+    std::uint32_t clock = player.clockStart;
+    double last = clock * 0.001;
+    for (int frame = 0; frame < player.maxFrames && !gameEnded; ++frame) {
+        if (player.stopAfter > 0 && frame == player.stopAfter) {
+            AbandonRecording();
+            return game;
+        }
+        if (frame % 5 == 0) {
+            const float x = static_cast<float>((frame * 37) % 640) / 640.0f;
+            const float y = 1.0f - static_cast<float>((frame * 11) % 480) / 480.0f;
+            SetAim(x, y);
+            RecordAim(x, y);
+        }
+        if (frame % 23 == 0) {
+            FireLaser();
+            RecordFire();
+        }
+        if (frame == 300 || frame == 900) {
+            windowWidth = frame == 300 ? 1024 : 640;
+            windowHeight = frame == 300 ? 576 : 480;
+            RecordWindow(windowWidth, windowHeight);
+        }
+        clock += static_cast<std::uint32_t>(player.framePattern == 17 ? 16 + (frame % 3 == 0) : 1);
+        double now = clock * 0.001;
+        double dt = now - last;
+        if (dt < 0.0) {
+            dt += 4294967.296;
+        }
+        last = now;
+        RecordStep(dt);
+        UpdateWorld(dt);
+        game.steps += 1;
+    }
+    EXPECT_TRUE(gameEnded) << "the scripted game did not end";
+    game.finished = FinishRecording();
+    EXPECT_TRUE(game.finished.ok) << game.finished.error;
+    return game;
+}
+
+// One recorded game kept for the tests that alter it.
+const PlayedGame& SharedGame()
+{
+    static const PlayedGame game = PlayRecordedGame("shared.vrec", Player{});
+    return game;
+}
+
+// ---------------------------------------------------------------------------------------------
+// A recorded game proves itself
+
+TEST(RecordingRoundTrip, TheCheckAndTheToolProveTheGameJustPlayed)
+{
+    const PlayedGame& game = SharedGame();
+    const VerifyResult result = VerifyRecording(game.path);
+    EXPECT_EQ(result.status, VerifyStatus::Proven) << result.message;
+    EXPECT_EQ(result.score, game.finished.score);
+    EXPECT_EQ(result.level, game.finished.level);
+    EXPECT_EQ(result.rows, game.finished.rows);
+    EXPECT_GT(game.finished.score, 0) << "the scripted game scored nothing: a weak fixture";
+
+    const ToolRun run = RunTool({"--verify", game.path});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find("score " + std::to_string(game.finished.score)), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << "one line: " << run.out;
+}
+
+TEST(RecordingRoundTrip, TheToolPlaysTheRecordingAsAScriptToTheSameLastLine)
+{
+    const PlayedGame& game = SharedGame();
+    const ToolRun run = RunTool({"--script", game.path});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), game.steps + 1);
+    const std::string last = lines.back() + "\n";
+    char digest[17];
+    std::snprintf(digest, sizeof digest, "%016llx",
+                  static_cast<unsigned long long>(Fnv1a64(last.data(), last.size())));
+    EXPECT_EQ(game.finished.digest, digest) << "the closing digest is not that of the tool's last line";
+    EXPECT_NE(last.find("\"gameOver\":true"), std::string::npos);
+}
+
+TEST(RecordingRoundTrip, TheHeaderNamesTheFormatTheGameAndHowItStarted)
+{
+    const std::vector<std::string> lines = Lines(ReadFile(SharedGame().path));
+    ASSERT_GE(lines.size(), 7u);
+    EXPECT_EQ(lines[0], "vektrel-recording 1");
+    EXPECT_EQ(lines[1], "version " VEKTREL_VERSION);
+    EXPECT_EQ(lines[2], "date 2026-12-24T12:00:00Z");
+    SeedRandom(7);
+    RandomInt(9);
+    EXPECT_EQ(lines[3], "generator " + std::to_string(RandomState()));
+    EXPECT_EQ(lines[4], "level 1");
+    EXPECT_EQ(lines[5], "window 640 480");
+    EXPECT_EQ(lines.back().rfind("end ", 0), 0u) << lines.back();
+}
+
+// Games of other shapes: the clock wrapping mid-game, a thousand frames a second.
+struct GameShape {
+    const char* name;
+    Player player;
+};
+
+void PrintTo(const GameShape& shape, std::ostream* os) { *os << shape.name; }
+
+class RecordedGameShapeTest : public testing::TestWithParam<GameShape> {};
+
+TEST_P(RecordedGameShapeTest, Verifies)
+{
+    const PlayedGame game = PlayRecordedGame(std::string(GetParam().name) + ".vrec", GetParam().player);
+    const VerifyResult result = VerifyRecording(game.path);
+    EXPECT_EQ(result.status, VerifyStatus::Proven) << result.message;
+    EXPECT_EQ(result.score, game.finished.score);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recording, RecordedGameShapeTest,
+    testing::Values(GameShape{"ClockWrapsMidGame", Player{11, 17, 4294967295u - 3000u}},
+                    GameShape{"AThousandFramesASecond", Player{3, 1}},
+                    GameShape{"AnotherSeed", Player{4000000000u}}),
+    [](const testing::TestParamInfo<GameShape>& info) { return std::string(info.param.name); });
+
+TEST(RecordingRoundTrip, TheCheckLeavesTheGameItRunsInsideAsItWas)
+{
+    const PlayedGame& game = SharedGame();
+    SeedRandom(99);
+    world.demo = 1;
+    StartGame(4);
+    UpdateWorld(0.3);
+    windowWidth = 333;
+    windowHeight = 222;
+    SetGameOverHandler(NoteGameOver);
+    const std::uint64_t before = StateLineDigest(1, false);
+    const std::uint32_t generator = RandomState();
+
+    EXPECT_EQ(VerifyRecording(game.path).status, VerifyStatus::Proven);
+
+    EXPECT_EQ(StateLineDigest(1, false), before);
+    EXPECT_EQ(RandomState(), generator);
+    EXPECT_EQ(windowWidth, 333);
+    EXPECT_EQ(windowHeight, 222);
+    EXPECT_EQ(world.demo, 1);
+    EXPECT_EQ(InstalledGameOverHandler(), &NoteGameOver);
+}
+
+// ---------------------------------------------------------------------------------------------
+// An altered recording does not prove its score
+
+// The first line starting with the prefix gets its character at the offset from the prefix's
+// end replaced by the given one.
+std::string Altered(const std::string& prefix, std::size_t offset, char replacement, int occurrence = 0)
+{
+    std::vector<std::string> lines = Lines(ReadFile(SharedGame().path));
+    for (std::string& line : lines) {
+        if (line.rfind(prefix, 0) == 0 && occurrence-- == 0) {
+            EXPECT_LT(prefix.size() + offset, line.size()) << line;
+            EXPECT_NE(line[prefix.size() + offset], replacement) << line;
+            line[prefix.size() + offset] = replacement;
+            return JoinLines(lines);
+        }
+    }
+    ADD_FAILURE() << "no line starts with " << prefix;
+    return {};
+}
+
+struct Alteration {
+    const char* name;
+    std::function<std::string()> alter;  // the recording as altered (made when the test runs)
+    bool earlyStepKnown;    // the difference shows at a check before the end
+};
+
+void PrintTo(const Alteration& alteration, std::ostream* os) { *os << alteration.name; }
+
+class AlteredRecordingTest : public testing::TestWithParam<Alteration> {};
+
+TEST_P(AlteredRecordingTest, FailsWithStatusThreeAndSaysWhereItShows)
+{
+    const std::string path = testHome + "/altered.vrec";
+    WriteFile(path, GetParam().alter());
+    const VerifyResult result = VerifyRecording(path);
+    EXPECT_EQ(result.status, VerifyStatus::Mismatch) << result.message;
+    EXPECT_TRUE(result.stepKnown);
+    if (GetParam().earlyStepKnown) {
+        EXPECT_LT(result.firstDifferentStep, SharedGame().steps) << result.message;
+        EXPECT_EQ(result.firstDifferentStep % 500, 0u) << result.message;
+    }
+    EXPECT_NE(result.message.find("step " + std::to_string(result.firstDifferentStep)), std::string::npos)
+        << result.message;
+
+    const ToolRun run = RunTool({"--verify", path});
+    EXPECT_EQ(run.status, 3) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+}
+
+TEST(RecordingVerdicts, AGameThatDiffersNamesTheOtherVersionThatRecordedIt)
+{
+    std::vector<std::string> lines = Lines(ReadFile(SharedGame().path));
+    ASSERT_EQ(lines[1], "version " VEKTREL_VERSION);
+    lines[1] = "version 0.9.9";
+    const std::string path = testHome + "/older.vrec";
+    WriteFile(path, JoinLines(lines));
+    EXPECT_EQ(VerifyRecording(path).status, VerifyStatus::Proven) << "the same game whatever the version line says";
+    const std::string altered = JoinLines(lines);
+    WriteFile(path, altered.substr(0, altered.rfind("end ")) + "end 1 1 1 0000000000000000\n");
+    const VerifyResult result = VerifyRecording(path);
+    EXPECT_EQ(result.status, VerifyStatus::Mismatch);
+    EXPECT_NE(result.message.find("recorded by vektrel 0.9.9, this is " VEKTREL_VERSION), std::string::npos)
+        << result.message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recording, AlteredRecordingTest,
+    testing::Values(
+        // "dt 0 0.016" -> "dt 0 0.026": every step of that length is 10 ms longer.
+        Alteration{"OneDigitOfADt", [] { return Altered("dt 0 0.0", 0, '2'); }, true},
+        // The mouse's aims are written as the pixel pointed at, then as moves from it.
+        Alteration{"OneDigitOfAPointedAim", [] { return Altered("p ", 0, '9'); }, true},
+        Alteration{"OneDigitOfAMove", [] { return Altered("m ", 0, '7', 5); }, true},
+        Alteration{"OneDigitOfTheGenerator", [] { return Altered("generator ", 0, '9'); }, true},
+        Alteration{"TheWindowAfterAResize", [] { return Altered("window 1024 ", 0, '9'); }, true},
+        Alteration{"TheClosingScore", [] { return Altered("end ", 0, '9'); }, false},
+        Alteration{"TheClosingDigest", [] {
+                       std::string text = ReadFile(SharedGame().path);
+                       const std::size_t at = text.size() - 2;  // the digest's last digit
+                       text[at] = text[at] == '0' ? '1' : '0';
+                       return text;
+                   }, false}),
+    [](const testing::TestParamInfo<Alteration>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Recordings that cannot prove anything, each told apart
+
+TEST(RecordingVerdicts, ACutShortRecordingIsReportedAsSuchAndStillPlaysAsAScript)
+{
+    std::vector<std::string> lines = Lines(ReadFile(SharedGame().path));
+    lines.resize(lines.size() / 2);
+    const std::string path = testHome + "/cut.vrec";
+    WriteFile(path, JoinLines(lines) + "s 0");  // and its last line cut mid-way
+    const VerifyResult result = VerifyRecording(path);
+    EXPECT_EQ(result.status, VerifyStatus::CutShort) << result.message;
+    EXPECT_NE(result.message.find("cut short"), std::string::npos) << result.message;
+
+    const ToolRun verify = RunTool({"--verify", path});
+    EXPECT_EQ(verify.status, 4) << verify.err;
+    EXPECT_NE(verify.err.find("cut short"), std::string::npos) << verify.err;
+    const ToolRun script = RunTool({"--script", path});
+    EXPECT_EQ(script.status, 0) << script.err;
+    EXPECT_GT(Lines(script.out).size(), 100u);
+}
+
+TEST(RecordingVerdicts, AGameLeftMidwayLeavesAPlayablePrefixThatIsCutShort)
+{
+    Player player;
+    player.stopAfter = 1200;
+    const PlayedGame game = PlayRecordedGame("left.vrec", player);
+    const VerifyResult result = VerifyRecording(game.path);
+    EXPECT_EQ(result.status, VerifyStatus::CutShort) << result.message;
+    const ToolRun script = RunTool({"--script", game.path});
+    EXPECT_EQ(script.status, 0) << script.err;
+    EXPECT_EQ(Lines(script.out).size(), 1201u);
+}
+
+struct Unprovable {
+    const char* name;
+    std::string text;
+    VerifyStatus status;
+    int toolStatus;
+    const char* fragment;  // in the message
+};
+
+void PrintTo(const Unprovable& c, std::ostream* os) { *os << c.name; }
+
+class UnprovableTest : public testing::TestWithParam<Unprovable> {};
+
+TEST_P(UnprovableTest, OneLineWithItsOwnStatus)
+{
+    const Unprovable& c = GetParam();
+    std::string path = testHome + "/unprovable.vrec";
+    WriteFile(path, c.text);
+    if (std::string(c.name) == "AMissingFile") {
+        path = testHome + "/no-such.vrec";
+    }
+    const VerifyResult result = VerifyRecording(path);
+    EXPECT_EQ(result.status, c.status) << result.message;
+    EXPECT_NE(result.message.find(c.fragment), std::string::npos) << result.message;
+    EXPECT_EQ(result.message.find("differs"), std::string::npos) << result.message;
+    const ToolRun run = RunTool({"--verify", path});
+    EXPECT_EQ(run.status, c.toolStatus) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    EXPECT_NE(run.err.find(c.fragment), std::string::npos) << run.err;
+}
+
+const std::string kHeader = "vektrel-recording 1\nversion 1.0.0\ndate 2026-12-24T12:00:00Z\ngenerator 5\nlevel 1\n"
+                            "window 640 480\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Recording, UnprovableTest,
+    testing::Values(
+        Unprovable{"AnotherFormatVersion", "vektrel-recording 2\nwarp 3\n", VerifyStatus::OtherFormatVersion, 5,
+                   "format version '2'"},
+        Unprovable{"APlainScript", "step 0.1 3\n", VerifyStatus::BadInput, 2, "not a game's recording"},
+        Unprovable{"AnEmptyFile", "", VerifyStatus::BadInput, 2, "not a game's recording"},
+        Unprovable{"Garbage", std::string("\x7f" "ELF\x01\x02\x00\x00 binary", 16), VerifyStatus::BadInput, 2,
+                   "line 1"},
+        Unprovable{"AStepOfSlotNeverStored", kHeader + "s 3\n", VerifyStatus::BadInput, 2, "line 7"},
+        Unprovable{"HeaderAfterTheFirstStep", kHeader + "step 0.1\ngenerator 9\n", VerifyStatus::BadInput, 2,
+                   "before the first"},
+        Unprovable{"ACheckAtTheWrongStep", kHeader + "step 0.1 4\ncheck 5 0123456789abcdef\n",
+                   VerifyStatus::BadInput, 2, "check STEP"},
+        Unprovable{"ADigestTooShort", kHeader + "step 0.1\nend 1 1 1 abc\n", VerifyStatus::BadInput, 2, "16 hexadecimal"},
+        Unprovable{"InputAfterTheClosingLine", kHeader + "step 0.1\nend 1 1 1 0123456789abcdef\nfire\n",
+                   VerifyStatus::BadInput, 2, "after the closing"},
+        Unprovable{"TheFormatLineNotFirst", "step 0.1\nvektrel-recording 1\n", VerifyStatus::BadInput, 2,
+                   "first line"},
+        Unprovable{"AMissingFile", "", VerifyStatus::BadInput, 2, "cannot read"}),
+    [](const testing::TestParamInfo<Unprovable>& info) { return std::string(info.param.name); });
+
+TEST(RecordingVerdicts, AFileLargerThanAnyRecordingIsRefusedUnread)
+{
+    const std::string path = testHome + "/huge.vrec";
+    WriteFile(path, "vektrel-recording 1\n");
+    ASSERT_EQ(truncate(path.c_str(), kMaxRecordingBytes + 1), 0);  // sparse: nothing is written
+    const VerifyResult result = VerifyRecording(path);
+    EXPECT_EQ(result.status, VerifyStatus::BadInput);
+    EXPECT_NE(result.message.find("more than any game's recording"), std::string::npos) << result.message;
+    unlink(path.c_str());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The recorder's own promises
+
+TEST(Recorder, AKillMidGameLeavesWholeLinesThatPlayAsACutShortGame)
+{
+    const std::string path = testHome + "/killed.vrec";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A game in real time, a frame a millisecond, until the kill.
+        std::string reason;
+        if (!BeginRecording(path, RecordingHeader{9, 1, 640, 480, "d"}, &reason)) {
+            _exit(1);
+        }
+        SetGameOverHandler(nullptr);
+        StartScriptedGame(GameStart{9, 1, 640, 480, false});
+        for (int frame = 0;; ++frame) {
+            const float x = static_cast<float>(frame % 640) / 640.0f;
+            SetAim(x, 0.5f);
+            RecordAim(x, 0.5f);
+            const double dt = 0.001 + (frame % 7) * 1e-4;
+            RecordStep(dt);
+            UpdateWorld(dt);
+            usleep(1000);
+        }
+    }
+    usleep(700000);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const std::string text = ReadFile(path);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n') << "only whole lines reach the disk";
+    const VerifyResult result = VerifyRecording(path);
+    EXPECT_EQ(result.status, VerifyStatus::CutShort) << result.message;
+    EXPECT_GT(Lines(text).size(), 50u) << "lines reach the disk as the game runs, not at its end";
+}
+
+TEST(Recorder, AFramesInputsAllocateNothing)
+{
+    std::string reason;
+    ASSERT_TRUE(BeginRecording(testHome + "/alloc.vrec", RecordingHeader{3, 1, 640, 480, "d"}, &reason)) << reason;
+    SetGameOverHandler(nullptr);
+    StartScriptedGame(GameStart{3, 1, 640, 480, false});
+    allocations = 0;
+    countAllocations = true;
+    for (int frame = 0; frame < 3000; ++frame) {  // six check lines among them
+        RecordAim(static_cast<float>(frame % 640) / 640.0f, 0.3f + (frame % 3) * 1e-7f);
+        if (frame % 20 == 0) {
+            RecordFire();
+        }
+        if (frame % 700 == 0) {
+            RecordWindow(640 + frame % 3, 480);
+        }
+        RecordStep(0.016 + (frame % 5) * 1e-3);
+    }
+    countAllocations = false;
+    EXPECT_EQ(allocations, 0);
+    AbandonRecording();
+}
+
+TEST(Recorder, AFileThatCannotBeMadeSaysWhyAndRecordsNothing)
+{
+    std::string reason;
+    const RecordingHeader header{1, 1, 640, 480, "2026-12-24T12:00:00Z"};
+    EXPECT_FALSE(BeginRecording(testHome + "/no/such/folder/game.vrec", header, &reason));
+    EXPECT_NE(reason, "");
+    EXPECT_FALSE(RecordingOpen());
+    RecordStep(0.016);  // nothing to record into: no effect, no crash
+    const FinishedRecording finished = FinishRecording();
+    EXPECT_FALSE(finished.ok);
+    EXPECT_NE(finished.error, "");
+}
+
+TEST(Recorder, AFullDiskMakesTheFinishFailNamingTheFile)
+{
+    std::string reason;
+    const RecordingHeader header{1, 1, 640, 480, "2026-12-24T12:00:00Z"};
+    ASSERT_TRUE(BeginRecording("/dev/full", header, &reason)) << reason;
+    SetGameOverHandler(nullptr);
+    world.demo = 0;
+    StartGame(1);
+    for (int i = 0; i < 100; ++i) {
+        RecordStep(0.016);
+        UpdateWorld(0.016);
+    }
+    const FinishedRecording finished = FinishRecording();
+    EXPECT_FALSE(finished.ok);
+    EXPECT_NE(finished.error.find("/dev/full"), std::string::npos) << finished.error;
+    EXPECT_NE(finished.error.find(std::strerror(ENOSPC)), std::string::npos) << finished.error;
+}
+
+// Aims as the recorder writes them, read back as the floats it was handed.
+struct AimCase {
+    const char* name;
+    std::vector<std::pair<float, float>> aims;
+    std::vector<std::string> written;  // the aim lines, in order
+};
+
+void PrintTo(const AimCase& c, std::ostream* os) { *os << c.name; }
+
+class RecordedAimTest : public testing::TestWithParam<AimCase> {};
+
+TEST_P(RecordedAimTest, IsWrittenCompactlyAndReadsBackToTheSameFloats)
+{
+    const std::string path = testHome + "/aims.vrec";
+    std::string reason;
+    ASSERT_TRUE(BeginRecording(path, RecordingHeader{1, 1, 640, 480, "d"}, &reason)) << reason;
+    for (const auto& [x, y] : GetParam().aims) {
+        RecordAim(x, y);
+        RecordStep(0.01);
+    }
+    AbandonRecording();
+    std::vector<std::string> written;
+    for (const std::string& line : Lines(ReadFile(path))) {
+        if (line.rfind("aim ", 0) == 0 || line.rfind("p ", 0) == 0 || line.rfind("m ", 0) == 0) {
+            written.push_back(line);
+        }
+    }
+    EXPECT_EQ(written, GetParam().written);
+    const ScriptParse script = ReadScript(path);
+    ASSERT_EQ(script.error, "");
+    std::vector<std::pair<float, float>> read;
+    for (const ScriptCommand& command : script.commands) {
+        if (command.kind == CommandKind::Aim) {
+            read.emplace_back(command.x, command.y);
+        }
+    }
+    ASSERT_EQ(read.size(), GetParam().aims.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(std::memcmp(&read[i], &GetParam().aims[i], sizeof read[i]), 0) << "aim " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recorder, RecordedAimTest,
+    testing::Values(
+        AimCase{"PixelsThenMoves",
+                {{0.25f, 0.75f}, {0.5f, 0.5f}, {0.5015625f, 0.49791664f}},
+                {"p 160 120", "m 160 120", "m 1 1"}},
+        AimCase{"TheEdgesAPointerOutsideClampsTo", {{0.0f, 1.0f}, {1.0f, 0.0f}}, {"p 0 0", "m 640 480"}},
+        AimCase{"AFloatNoPixelGivesAndAPixelAfterIt",
+                {{0.30001f, 0.7f}, {0.25f, 0.75f}},
+                {"aim 0.30001 0.7", "p 160 120"}}),
+    [](const testing::TestParamInfo<AimCase>& info) { return std::string(info.param.name); });
+
+TEST(Recorder, RepeatedStepsAndAimsStaySmall)
+{
+    // A thousand steps of one length, the same aim a thousand times: a handful of lines.
+    const std::string path = testHome + "/small.vrec";
+    std::string reason;
+    ASSERT_TRUE(BeginRecording(path, RecordingHeader{1, 1, 640, 480, "d"}, &reason)) << reason;
+    for (int i = 0; i < 1000; ++i) {
+        RecordAim(0.25f, 0.75f);
+        RecordStep(0.001);
+    }
+    AbandonRecording();
+    const std::vector<std::string> lines = Lines(ReadFile(path));
+    ASSERT_EQ(lines.size(), 6u + 5u) << ReadFile(path);
+    EXPECT_EQ(lines[6], "p 160 120") << "the pixel of a 640 x 480 window the aim is";
+    EXPECT_EQ(lines[7], "dt 0 0.001");
+    EXPECT_EQ(lines[8], "s 0 500");
+    EXPECT_EQ(lines[9].rfind("check 500 ", 0), 0u);
+    EXPECT_EQ(lines[10], "s 0 500");
+}
+
+}  // namespace

@@ -258,7 +258,7 @@ const char* UsageText()
            "game-over screen; Space, Pause or the gamepad's Start pauses play; M mutes; N\n"
            "turns the music on and off; - and + (or =) lower and raise the volume; F1 or F4\n"
            "toggles full screen; P minimises; Esc or Q, or the gamepad's Back on the title\n"
-           "and the game-over screen, quits (Back pauses play).\n";
+           "and the game-over screen, quits (Back pauses play and leaves a replay).\n";
 }
 
 const char* VersionText()

@@ -1,7 +1,8 @@
 // The window's size and the view's projection: what the laser's ray, the drawing and the screens'
-// text share. windowWidth and windowHeight are written by the shell's reshape callback only (and by
-// StartWorld, for the replay tool and the tests, which have no window); nearPlane by the entry point
-// once.
+// text share. windowWidth and windowHeight are written by the shell's reshape callback, by StartWorld
+// (the replay tool and the tests, which have no window), and by the playing of a recording (its check,
+// and the replay screen, which feeds the World the window size the game was recorded at); nearPlane by
+// the entry point once.
 #pragma once
 
 #include <cstdint>

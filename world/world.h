@@ -1,6 +1,7 @@
 // The one game-world state, the sizes every rule of it shares, and the start of a new game.
 // Written only by the world step and the functions it calls, SetAim and FireLaser (the play screen,
-// the replay tool), StartGame and StartWorld, and the title screen (the demo flag); the world view
+// the replay screen, the replay tool and a recording's check), StartGame and StartWorld, and the title
+// screen (the demo flag); a recording's check saves the World and puts it back as it was; the world view
 // reads it and writes only textLine2, the game-over screen writes textLine1 and textLine2 while no
 // game runs.
 #pragma once

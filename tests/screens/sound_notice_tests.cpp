@@ -13,6 +13,7 @@
 #include "screens/play.h"
 #include "screens/test_clock.h"
 #include "screens/title.h"
+#include "world/start.h"
 #include "world/world.h"
 
 namespace {
@@ -52,9 +53,10 @@ protected:
         glutReshapeWindow(640, 480);
         PumpGlutEvents(50);
         GlutReshape(640, 480);  // the game's projection, as its reshape callback sets it
-        world = World{};
-        StartGame(3);
-        world.demo = 0;
+        // A player's level-3 game, the handlers the game installed left as they are.
+        StartWorld({.level = 3,
+                    .gameOver = InstalledGameOverHandler(),
+                    .events = InstalledWorldEventHandler()});
     }
 };
 

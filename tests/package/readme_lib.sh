@@ -33,7 +33,7 @@ readme_kind() {
         "make run") echo game ;;
         "vektrel ["*|"vektrel-sim ["*) echo synopsis ;;
         "apt-get install "*|"apt-get remove "*|"cd "*|"make "*|"cmake "*|"ctest "*|"bash "*|"printf "*|"man "*) echo run ;;
-        /usr/games/*|/usr/local/bin/*) echo run ;;
+        /usr/games/*|/usr/local/bin/*|build/*|"mkdir -p "*) echo run ;;
         *) echo unknown ;;
     esac
 }

@@ -84,6 +84,11 @@ step() {  # LINE KIND COMMAND
     esac
     echo "readme: line $line: $command: status $status in $(( $(date +%s) - start )) s"
     if [ "$status" -ne 0 ]; then
+        # A test's own reason first (make test runs many), then where the command stopped.
+        if grep -q '^FAIL' "$logs/$line.log"; then
+            echo "--- why:"
+            grep -B 5 -A 25 '^FAIL' "$logs/$line.log" | head -n 120
+        fi
         echo "--- its last lines:"
         tail -n 40 "$logs/$line.log"
         exit 1

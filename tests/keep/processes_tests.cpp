@@ -100,17 +100,23 @@ bool IsAStateOfTheLoop(const ScoreTable& table)
 TEST_F(SharedHomeTest, AKillAtAnyMomentLeavesTheOldTableOrTheNewOne)
 {
     std::mt19937 random(20261224);
-    std::uniform_int_distribution<int> delay(0, 12000);  // microseconds before the kill
+    // Microseconds before the kill, drawn up to a window that widens while too few kills catch a
+    // write: a slow machine or a sanitizer build starts the writer later, and the kills must still
+    // land across its writes. At least 300 kills, more while fewer than 31 of them caught a write.
+    double window = 12000.0;
+    constexpr double kWidestWindow = 400000.0;
     std::int32_t lastBest = 0;
     int written = 0;
-    for (int kill = 0; kill < 300; ++kill) {
+    for (int kill = 0; kill < 300 || (written <= 30 && kill < 3000); ++kill) {
         const pid_t pid = StartInserter({"--loop"});
+        std::uniform_int_distribution<int> delay(0, static_cast<int>(window));
         usleep(static_cast<useconds_t>(delay(random)));
         ::kill(pid, SIGKILL);
         const int status = WaitFor(pid);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the inserter ended by itself: " << status;
         if (!std::filesystem::exists(TablePath())) {
             ASSERT_EQ(lastBest, 0) << "the table went missing after kill " << kill;
+            window = std::min(window * 1.1, kWidestWindow);  // not one write caught yet
             continue;
         }
         for (const std::string& path : {TablePath(), BackupPath()}) {
@@ -124,6 +130,9 @@ TEST_F(SharedHomeTest, AKillAtAnyMomentLeavesTheOldTableOrTheNewOne)
         const std::int32_t best = Scores(ParseScoreTable(ReadAll(TablePath())).table)[0];
         ASSERT_GE(best, lastBest) << "a kept game was lost after kill " << kill;
         written += best > lastBest ? 1 : 0;
+        if (best == lastBest && written * 10 < kill) {
+            window = std::min(window * 1.1, kWidestWindow);  // fewer than one kill in ten caught a write
+        }
         lastBest = best;
     }
     EXPECT_GT(written, 30) << "the kills came too early to catch any write";

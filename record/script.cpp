@@ -37,6 +37,7 @@ float ClampAim(float a)
 // What the lines read so far have set up for the lines after them.
 struct ReaderState {
     ScriptParse* result;
+    const ScriptSink* sink;     // takes each command; none: the commands are kept in result
     std::int32_t width = 0;     // the window size of the last "window" line; 0 before any
     std::int32_t height = 0;
     bool pointKnown = false;    // a "p" or "m" gave the pointer's pixel and no "aim" came since
@@ -45,6 +46,7 @@ struct ReaderState {
     bool anyCommand = false;    // a line with a command has been read
     bool gameStarted = false;   // an aim, fire or step has been read: no header lines after it
     std::uint64_t steps = 0;    // UpdateWorld calls of the lines so far
+    double seconds = 0.0;       // the game time those calls add up to
     std::array<bool, kStepSlotCount> slotSet{};
     std::array<double, kStepSlotCount> slots{};
 };
@@ -330,7 +332,21 @@ constexpr CommandShape kShapes[] = {
     {"end", Shape::End, 4, 4, "end SCORE LEVEL ROWS DIGEST"},
 };
 
-// The command's arguments checked; a command for the run goes into the list.
+// No game's recording runs longer, in steps or in game time, than the lines so far say.
+std::string CheckRecordingLength(const ReaderState& state)
+{
+    if (state.steps > kMaxRecordingSteps) {
+        return "the recording runs more than " + std::to_string(kMaxRecordingSteps) +
+               " steps, more than any game's (a day at 1000 frames a second)";
+    }
+    if (!(state.seconds <= kMaxRecordingSeconds)) {
+        return "the recording's steps add up to more than " + std::to_string(static_cast<int>(kMaxRecordingSeconds)) +
+               " seconds of game time, more than any game's (a day)";
+    }
+    return {};
+}
+
+// The command's arguments checked; a command for the run goes to the sink or into the list.
 std::string ApplyShape(const CommandShape& shape, const std::vector<std::string_view>& words, ReaderState& state,
                        ScriptCommand& command)
 {
@@ -358,8 +374,12 @@ std::string ApplyShape(const CommandShape& shape, const std::vector<std::string_
         if (shape.shape == Shape::Aim) {
             state.pointKnown = false;
         }
-        if (command.kind == CommandKind::Step) {
+        if (command.kind == CommandKind::Step && error.empty()) {
             state.steps += static_cast<std::uint64_t>(command.count);
+            state.seconds += command.dt * command.count;
+            if (state.result->facts.isRecording) {
+                error = CheckRecordingLength(state);
+            }
         }
         break;
     case Shape::StoredDt:
@@ -389,7 +409,11 @@ std::string ApplyShape(const CommandShape& shape, const std::vector<std::string_
         return ParseEnd(words, state.result->facts);
     }
     if (error.empty()) {
-        commands.push_back(command);
+        if (state.sink != nullptr) {
+            (*state.sink)(command, state.result->facts);
+        } else {
+            commands.push_back(command);
+        }
     }
     return error;
 }
@@ -442,7 +466,52 @@ float PointAimY(std::int32_t y, std::int32_t height)
     return ClampAim(1.0f - static_cast<float>(y) / static_cast<float>(height));
 }
 
-ScriptParse ReadRecording(const std::string& path)
+namespace {
+
+// The file of path ("-": standard input) read with the sink, or kept when it is null.
+ScriptParse ReadPath(const std::string& path, const ScriptSink* sink, bool twice)
+{
+    const bool fromStdin = path == "-";
+    std::FILE* file = fromStdin ? stdin : std::fopen(path.c_str(), "rb");
+    const std::string shown = fromStdin ? "standard input" : "script " + QuotePath(path);
+    if (file == nullptr) {
+        ScriptParse result;
+        result.error = "cannot read " + shown + ": " + std::strerror(errno);
+        return result;
+    }
+    ScriptParse result;
+    // Checked in full first where the file can be read again from its start: then a bad line or
+    // a file that is no recording reaches the sink with nothing played.
+    struct stat info {};
+    const bool again = twice && sink != nullptr && fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
+    if (again) {
+        const ScriptSink ignore = [](const ScriptCommand&, const RecordingFacts&) {};
+        result = StreamScriptFrom(file, shown, 1, ignore);
+        if (result.error.empty() && result.facts.isRecording && std::fseek(file, 0, SEEK_SET) != 0) {
+            result.error = "cannot read " + shown + " again: " + std::strerror(errno);
+        }
+    }
+    if (result.error.empty() && (!again || result.facts.isRecording)) {
+        // Sink gets nothing from a script that is not a recording. Read a second time, it is told
+        // the whole header from the start, wherever its lines lie.
+        const RecordingFacts whole = result.facts;
+        const ScriptSink onlyRecorded = [sink, again, &whole](const ScriptCommand& command,
+                                                              const RecordingFacts& facts) {
+            if (facts.isRecording) {
+                (*sink)(command, again ? whole : facts);
+            }
+        };
+        result = sink == nullptr ? ReadScriptFrom(file, shown, 1)
+                                 : StreamScriptFrom(file, shown, 1, twice ? onlyRecorded : *sink);
+    }
+    if (!fromStdin) {
+        std::fclose(file);
+    }
+    return result;
+}
+
+// ReadPath for a file that must be a recording.
+ScriptParse ReadRecordingPath(const std::string& path, const ScriptSink* sink)
 {
     struct stat info {};
     if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > kMaxRecordingBytes) {
@@ -452,7 +521,7 @@ ScriptParse ReadRecording(const std::string& path)
                         " MiB)";
         return refused;
     }
-    ScriptParse read = ReadScript(path);
+    ScriptParse read = ReadPath(path, sink, true);
     if (read.error.empty() && !read.facts.isRecording) {
         read.error = std::string("not a game's recording: its first line is not '") + kRecordingFormatName + " " +
                      std::to_string(kRecordingFormatVersion) + "'";
@@ -460,27 +529,11 @@ ScriptParse ReadRecording(const std::string& path)
     return read;
 }
 
-ScriptParse ReadScript(const std::string& path)
+// Reads the lines of file into result, each command handed to the sink (kept when it is null).
+void ReadLines(std::FILE* file, const std::string& shown, std::uint64_t firstLine, const ScriptSink* sink,
+               ScriptParse& result)
 {
-    const bool fromStdin = path == "-";
-    std::FILE* file = fromStdin ? stdin : std::fopen(path.c_str(), "rb");
-    const std::string shown = fromStdin ? "standard input" : "script " + Quote(path);
-    if (file == nullptr) {
-        ScriptParse result;
-        result.error = "cannot read " + shown + ": " + std::strerror(errno);
-        return result;
-    }
-    ScriptParse result = ReadScriptFrom(file, shown, 1);
-    if (!fromStdin) {
-        std::fclose(file);
-    }
-    return result;
-}
-
-ScriptParse ReadScriptFrom(std::FILE* file, const std::string& shown, std::uint64_t firstLine)
-{
-    ScriptParse result;
-    ReaderState state{&result};
+    ReaderState state{&result, sink};
     std::string error;    // what is wrong with line lineNumber
     // 64 bits: a script of 2^31 lines and more is only a few gigabytes from a pipe.
     std::uint64_t lineNumber = firstLine;  // the line being read
@@ -529,5 +582,36 @@ ScriptParse ReadScriptFrom(std::FILE* file, const std::string& shown, std::uint6
     } else if (failed) {
         result.error = "cannot read " + shown + ": " + std::strerror(readError);
     }
+}
+
+}  // namespace
+
+ScriptParse ReadRecording(const std::string& path)
+{
+    return ReadRecordingPath(path, nullptr);
+}
+
+ScriptParse StreamRecording(const std::string& path, const ScriptSink& sink)
+{
+    return ReadRecordingPath(path, &sink);
+}
+
+ScriptParse ReadScript(const std::string& path)
+{
+    return ReadPath(path, nullptr, false);
+}
+
+ScriptParse ReadScriptFrom(std::FILE* file, const std::string& shown, std::uint64_t firstLine)
+{
+    ScriptParse result;
+    ReadLines(file, shown, firstLine, nullptr, result);
+    return result;
+}
+
+ScriptParse StreamScriptFrom(std::FILE* file, const std::string& shown, std::uint64_t firstLine,
+                             const ScriptSink& sink)
+{
+    ScriptParse result;
+    ReadLines(file, shown, firstLine, &sink, result);
     return result;
 }

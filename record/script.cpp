@@ -529,59 +529,116 @@ ScriptParse ReadRecordingPath(const std::string& path, const ScriptSink* sink)
     return read;
 }
 
+}  // namespace
+
+// The lines of a file as they come in, so that only the line being read is held, and a line is cut
+// off at the limit however long it would be.
+struct ScriptLines {
+    std::FILE* file = nullptr;
+    std::uint64_t lineNumber = 1;  // the line being read (64 bits: 2^31 lines and more from a pipe)
+    std::string error;             // what is wrong with that line
+    char line[kMaxScriptLine];
+    std::size_t kept = 0;          // characters of that line read so far
+    char chunk[1 << 16];
+    std::size_t at = 0;            // the chunk's first character not yet taken
+    std::size_t got = 0;
+    bool ended = false;            // the file has no more characters
+    bool lastTaken = false;
+
+    // The next whole line, without its newline; false at the end or at a line too long. A last line
+    // without its newline counts when unterminatedCounts (in a recording it is one cut off by a
+    // crash or a full disk: the recording ends before it).
+    bool Next(std::string_view& text, bool unterminatedCounts)
+    {
+        while (error.empty()) {
+            if (at == got) {
+                if (ended || (got = std::fread(chunk, 1, sizeof chunk, file)) == 0) {
+                    ended = true;
+                    got = 0;
+                    at = 0;
+                    if (kept > 0 && !lastTaken && unterminatedCounts && std::ferror(file) == 0) {
+                        lastTaken = true;
+                        text = std::string_view(line, kept);
+                        return true;
+                    }
+                    return false;
+                }
+                at = 0;
+            }
+            const void* found = std::memchr(chunk + at, '\n', got - at);
+            const std::size_t end = found != nullptr ? static_cast<const char*>(found) - chunk : got;
+            if (kept + (end - at) > kMaxScriptLine) {
+                error = "longer than " + std::to_string(kMaxScriptLine) + " characters";
+                return false;
+            }
+            std::memcpy(line + kept, chunk + at, end - at);
+            kept += end - at;
+            at = end;
+            if (found != nullptr) {
+                at += 1;
+                text = std::string_view(line, kept);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Ready to read file from where it stands, its first line numbered firstLine.
+    void Reset(std::FILE* from, std::uint64_t firstLine)
+    {
+        file = from;
+        lineNumber = firstLine;
+        error.clear();
+        kept = 0;
+        at = 0;
+        got = 0;
+        ended = false;
+        lastTaken = false;
+    }
+
+    // The line given by Next read well: the next one starts.
+    void Done()
+    {
+        ++lineNumber;
+        kept = 0;
+    }
+};
+
+namespace {
+
+// The error of a read that stopped: at a line, or a failed read of the file.
+void ReportStop(ScriptLines& lines, const std::string& shown, ScriptParse& result)
+{
+    const bool failed = lines.error.empty() && std::ferror(lines.file) != 0;
+    const int readError = errno;
+    if (!lines.error.empty()) {
+        result.commands = {};
+        result.error = "script line " + std::to_string(lines.lineNumber) + ": " + lines.error;
+    } else if (failed) {
+        result.error = "cannot read " + shown + ": " + std::strerror(readError);
+    }
+}
+
 // Reads the lines of file into result, each command handed to the sink (kept when it is null).
 void ReadLines(std::FILE* file, const std::string& shown, std::uint64_t firstLine, const ScriptSink* sink,
                ScriptParse& result)
 {
     ReaderState state{&result, sink};
-    std::string error;    // what is wrong with line lineNumber
-    // 64 bits: a script of 2^31 lines and more is only a few gigabytes from a pipe.
-    std::uint64_t lineNumber = firstLine;  // the line being read
-    std::size_t kept = 0;  // characters of that line read so far
+    static ScriptLines lines;  // static: its buffers are large for some threads' stacks
+    lines.Reset(file, firstLine);
     try {
-        static char line[kMaxScriptLine];
-        static char chunk[1 << 16];
-        std::size_t got = 0;
-        // Lines are taken as they come in, so that only the commands are kept, and a line is cut
-        // off at the limit however long it would be.
-        while (error.empty() && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-            std::size_t at = 0;
-            while (error.empty() && at < got) {
-                const void* found = std::memchr(chunk + at, '\n', got - at);
-                const std::size_t end = found != nullptr ? static_cast<const char*>(found) - chunk : got;
-                if (kept + (end - at) > kMaxScriptLine) {
-                    error = "longer than " + std::to_string(kMaxScriptLine) + " characters";
-                    break;
-                }
-                std::memcpy(line + kept, chunk + at, end - at);
-                kept += end - at;
-                at = end;
-                if (found != nullptr) {
-                    error = ParseLine(std::string_view(line, kept), lineNumber, state);
-                    if (error.empty()) {
-                        ++lineNumber;
-                        kept = 0;
-                    }
-                    at += 1;
-                }
+        std::string_view text;
+        while (lines.Next(text, !result.facts.isRecording)) {
+            lines.error = ParseLine(text, lines.lineNumber, state);
+            if (!lines.error.empty()) {
+                break;
             }
-        }
-        // A last line without its newline is a line too, but in a recording it is one cut off by a
-        // crash or a full disk: the recording ends before it.
-        if (error.empty() && std::ferror(file) == 0 && kept > 0 && !result.facts.isRecording) {
-            error = ParseLine(std::string_view(line, kept), lineNumber, state);
+            lines.Done();
         }
     } catch (const std::bad_alloc&) {
-        error = "too many commands to hold in memory";
+        lines.error = "too many commands to hold in memory";
     }
-    const bool failed = error.empty() && std::ferror(file) != 0;
-    const int readError = errno;
-    if (!error.empty()) {
-        result.commands = {};
-        result.error = "script line " + std::to_string(lineNumber) + ": " + error;
-    } else if (failed) {
-        result.error = "cannot read " + shown + ": " + std::strerror(readError);
-    }
+    ReportStop(lines, shown, result);
 }
 
 }  // namespace

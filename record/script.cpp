@@ -529,8 +529,6 @@ ScriptParse ReadRecordingPath(const std::string& path, const ScriptSink* sink)
     return read;
 }
 
-}  // namespace
-
 // The lines of a file as they come in, so that only the line being read is held, and a line is cut
 // off at the limit however long it would be.
 struct ScriptLines {
@@ -604,8 +602,6 @@ struct ScriptLines {
     }
 };
 
-namespace {
-
 // The error of a read that stopped: at a line, or a failed read of the file.
 void ReportStop(ScriptLines& lines, const std::string& shown, ScriptParse& result)
 {
@@ -671,4 +667,72 @@ ScriptParse StreamScriptFrom(std::FILE* file, const std::string& shown, std::uin
     ScriptParse result;
     ReadLines(file, shown, firstLine, &sink, result);
     return result;
+}
+
+struct RecordingReader::State {
+    std::FILE* file = nullptr;
+    ScriptLines lines;
+    ScriptParse parse;
+    ScriptSink sink;
+    ReaderState reader{&parse, &sink};
+    bool has = false;  // the sink was handed a command: pending
+    ScriptCommand pending{CommandKind::Fire, 0};
+
+    State()
+    {
+        sink = [this](const ScriptCommand& command, const RecordingFacts&) {
+            has = true;
+            pending = command;
+        };
+    }
+
+    void Close()
+    {
+        if (file != nullptr) {
+            std::fclose(file);
+            file = nullptr;
+        }
+    }
+};
+
+RecordingReader::RecordingReader() : state_(std::make_unique<State>()) {}
+
+RecordingReader::~RecordingReader()
+{
+    state_->Close();
+}
+
+bool RecordingReader::Open(const std::string& path, std::string* error)
+{
+    state_->Close();
+    state_->parse = ScriptParse{};
+    state_->reader = ReaderState{&state_->parse, &state_->sink};
+    state_->file = std::fopen(path.c_str(), "rb");
+    if (state_->file == nullptr) {
+        if (error != nullptr) {
+            *error = "cannot read script " + QuotePath(path) + ": " + std::strerror(errno);
+        }
+        return false;
+    }
+    state_->lines.Reset(state_->file, 1);
+    return true;
+}
+
+bool RecordingReader::Next(ScriptCommand& command)
+{
+    State& s = *state_;
+    std::string_view text;
+    while (s.file != nullptr && s.lines.error.empty() && s.lines.Next(text, !s.parse.facts.isRecording)) {
+        s.has = false;
+        s.lines.error = ParseLine(text, s.lines.lineNumber, s.reader);
+        if (!s.lines.error.empty()) {
+            return false;
+        }
+        s.lines.Done();
+        if (s.has) {
+            command = s.pending;
+            return true;
+        }
+    }
+    return false;
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -126,6 +127,26 @@ ScriptParse StreamScriptFrom(std::FILE* file, const std::string& shown, std::uin
 // gets the commands of the lines before a bad one. Sink gets nothing from a file that is not a
 // recording.
 ScriptParse StreamRecording(const std::string& path, const ScriptSink& sink);
+
+// A recording read a command at a time, for a replay that plays it as it goes: it holds the line
+// being read, however long the recording is.
+class RecordingReader {
+public:
+    RecordingReader();
+    ~RecordingReader();
+    RecordingReader(const RecordingReader&) = delete;
+    RecordingReader& operator=(const RecordingReader&) = delete;
+
+    // Reads path from its start, closing what was open; false with the reason when it cannot be
+    // opened. Check the file with StreamRecording first: this reader stops at a bad line.
+    bool Open(const std::string& path, std::string* error);
+    // The next command; false at the end, at a bad line or a failed read.
+    bool Next(ScriptCommand& command);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 enum class NumberStatus { Ok, NotANumber, OutOfRange };
 

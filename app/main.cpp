@@ -121,11 +121,12 @@ int main(int argc, char** argv)
         const std::string asked = parsed.options.replayPath;
         parsed.options.replayPath = ReplayPathFor(asked, &error);
         if (parsed.options.replayPath.empty()) {
-            std::fprintf(stderr, "vektrel: cannot replay '%s': %s\n", asked.c_str(), error.c_str());
+            std::fprintf(stderr, "vektrel: cannot replay %s: %s\n", QuotePath(asked).c_str(), error.c_str());
             return kUsageError;
         }
         if (!LoadReplay(parsed.options.replayPath, &error)) {
-            std::fprintf(stderr, "vektrel: cannot replay '%s': %s\n", parsed.options.replayPath.c_str(), error.c_str());
+            std::fprintf(stderr, "vektrel: cannot replay %s: %s\n", QuotePath(parsed.options.replayPath).c_str(),
+                         error.c_str());
             return kUsageError;
         }
     }

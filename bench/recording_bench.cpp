@@ -1,11 +1,15 @@
 // The recorder's size and cost on typical input streams: ten minutes of play at 60 and at 1000
-// frames a second, the millisecond clock giving the dts, a moving mouse and two presses a second.
-// Prints the bytes a minute of each, and the time a frame of input and world step takes with the
-// recorder on and off. Keeps each recording in the folder given (a new temporary one by default),
-// for timing `vektrel-sim --verify` on it; and a steered game of ten minutes or more (a player that
-// flies through the barriers' gaps, then lets go), played to its end, whose recording proves its
-// score. Usage: vektrel-recording-bench [FOLDER]
+// frames a second, the millisecond clock giving the dts, a moving mouse and two presses a second,
+// each stopped early when its game ends. Prints the bytes a minute of each, and the time a frame of
+// input and world step takes with the recorder on and off. Keeps each recording in the folder given
+// (made when it does not exist; a new temporary one by default), for timing `vektrel-sim --verify`
+// on it; and a steered game of ten minutes or more (a player that flies through the barriers' gaps,
+// then lets go), played to its end. Each recording is checked as `--verify` checks it, and the
+// verdict printed. Usage: vektrel-recording-bench [FOLDER]
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <algorithm>
 #include <chrono>
@@ -38,11 +42,25 @@ constexpr Stream kStreams[] = {
 
 constexpr int kMinutes = 10;
 
-// Plays kMinutes of the stream, recorded into path when it is not empty. Returns the seconds of
-// wall time the frames took (input, recorder and world step; no drawing).
-double Play(const Stream& stream, const std::string& path)
+bool streamOver = false;  // the stream's game ended: its recording ends with it
+
+void NoteStreamOver()
 {
-    SetGameOverHandler(nullptr);  // the ship plays on without shields: ten minutes of input
+    streamOver = true;
+}
+
+struct StreamRun {
+    double seconds;   // wall time the frames took (input, recorder and world step; no drawing)
+    double minutes;   // game time played
+    long frames;
+};
+
+// Plays kMinutes of the stream, or less when its game ends first, recorded into path when it is not
+// empty.
+StreamRun Play(const Stream& stream, const std::string& path)
+{
+    SetGameOverHandler(NoteStreamOver);
+    streamOver = false;
     const GameStart start{12345u, 1, 640, 480, false};
     if (!path.empty()) {
         std::string reason;
@@ -58,7 +76,8 @@ double Play(const Stream& stream, const std::string& path)
     std::uint32_t nextPress = clock;
     const std::uint32_t end = clock + kMinutes * 60000u;
     const auto began = std::chrono::steady_clock::now();
-    for (int frame = 0; clock < end; ++frame) {
+    long frames = 0;
+    for (int frame = 0; clock < end && !streamOver; ++frame) {
         if (clock >= nextAim) {
             nextAim += static_cast<std::uint32_t>(stream.aimEveryMs);
             // A pointer sweeping on, a few pixels each report.
@@ -79,8 +98,10 @@ double Play(const Stream& stream, const std::string& path)
         last = now;
         RecordStep(dt);
         UpdateWorld(dt);
+        frames += 1;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    const double minutes = (clock - 1000000u) / 60000.0;
     if (!path.empty()) {
         const FinishedRecording finished = FinishRecording();
         if (!finished.ok) {
@@ -88,7 +109,30 @@ double Play(const Stream& stream, const std::string& path)
             std::exit(1);
         }
     }
-    return seconds;
+    return StreamRun{seconds, minutes, frames};
+}
+
+// The verdict of `vektrel-sim --verify` on the recording, as one indented line.
+void PrintVerdict(const std::string& path)
+{
+    const VerifyResult result = VerifyRecording(path);
+    std::printf("  verify: %s: %s\n", result.status == VerifyStatus::Proven ? "proven" : "NOT PROVEN",
+                result.message.c_str());
+}
+
+// mkdir -p: each folder of the path made when it is missing.
+bool MakeFolders(const std::string& path)
+{
+    for (std::size_t at = path.find('/', 1); ; at = path.find('/', at + 1)) {
+        const std::string part = path.substr(0, at);
+        if (!part.empty() && mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) {
+            std::fprintf(stderr, "cannot make the folder %s: %s\n", part.c_str(), std::strerror(errno));
+            return false;
+        }
+        if (at == std::string::npos) {
+            return true;
+        }
+    }
 }
 
 // The aim whose eased value is the fraction: EaseCurve rises from 0 to 1, so halving finds it.
@@ -219,6 +263,7 @@ double PlayLongGame(const std::string& path, std::uint32_t generator, int frameM
     std::printf("a steered game at %d frames a second: %.1f minutes, score %d, level %d, %ld bytes\n  %s\n",
                 frameMs == 1 ? 1000 : 60, played / 60.0,
                 finished.score, finished.level, FileSize(path), path.c_str());
+    PrintVerdict(path);
     return played / 60.0;
 }
 
@@ -235,6 +280,9 @@ int main(int argc, char** argv)
     std::string folder;
     if (argc > 1) {
         folder = argv[1];
+        if (!MakeFolders(folder)) {
+            return 1;
+        }
     } else {
         char name[] = "/tmp/vektrel-recording-bench-XXXXXX";
         if (mkdtemp(name) == nullptr) {
@@ -243,22 +291,26 @@ int main(int argc, char** argv)
         }
         folder = name;
     }
-    std::printf("%d minutes of input per stream; recordings in %s\n", kMinutes, folder.c_str());
+    std::printf("%d minutes of input per stream at most (less when its game ends); recordings in %s\n", kMinutes,
+                folder.c_str());
     int index = 0;
     for (const Stream& stream : kStreams) {
         const std::string path = folder + "/stream-" + std::to_string(++index) + ".vrec";
         double on = 1e30;
         double off = 1e30;
+        StreamRun played{};
         for (int run = 0; run < 3; ++run) {  // the fastest of three, alternating, against the machine's load
-            on = std::min(on, Play(stream, path));
-            off = std::min(off, Play(stream, std::string()));
+            played = Play(stream, path);
+            on = std::min(on, played.seconds);
+            off = std::min(off, Play(stream, std::string()).seconds);
         }
-        const double frames = stream.frameMs == 1 ? kMinutes * 60000.0 : kMinutes * 60000.0 / (50.0 / 3.0);
-        const long bytes = FileSize(path);
-        std::printf("%s:\n  %ld bytes a minute (%.1f MB an hour); a frame of input and step: %.3f us recorded, "
-                    "%.3f us not\n  %s\n",
-                    stream.name, bytes / kMinutes, bytes / static_cast<double>(kMinutes) * 60.0 / 1e6,
-                    on / frames * 1e6, off / frames * 1e6, path.c_str());
+        const double frames = static_cast<double>(played.frames);
+        const double perMinute = static_cast<double>(FileSize(path)) / played.minutes;
+        std::printf("%s, %.1f minutes:\n  %.0f bytes a minute (%.1f MB an hour); a frame of input and step: "
+                    "%.3f us recorded, %.3f us not\n  %s\n",
+                    stream.name, played.minutes, perMinute, perMinute * 60.0 / 1e6, on / frames * 1e6,
+                    off / frames * 1e6, path.c_str());
+        PrintVerdict(path);
     }
     // The first generator state whose game the steering player keeps going for ten minutes.
     for (const int frameMs : {16, 1}) {

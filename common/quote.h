@@ -6,18 +6,30 @@
 #include <string>
 #include <string_view>
 
-// In single quotes: printable ASCII as it is, anything else as '?', and text longer than 40
-// characters cut short with "...", so that a message stays one readable line whatever was typed.
-inline std::string Quote(std::string_view text)
+// In single quotes: printable ASCII as it is, anything else as '?', and text longer than most
+// characters cut short with "...", so that a message stays one line and sends the terminal nothing
+// but text.
+inline std::string QuoteUpTo(std::string_view text, std::size_t most)
 {
-    constexpr std::size_t kMaxShown = 40;
     std::string quoted = "'";
-    for (std::size_t i = 0; i < text.size() && i < kMaxShown; ++i) {
+    for (std::size_t i = 0; i < text.size() && i < most; ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         quoted += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
     }
-    if (text.size() > kMaxShown) {
+    if (text.size() > most) {
         quoted += "...";
     }
     return quoted + "'";
+}
+
+// A word a user typed: cut at 40 characters, so that a message stays a readable line.
+inline std::string Quote(std::string_view text)
+{
+    return QuoteUpTo(text, 40);
+}
+
+// A file's path: cut only at 200 characters, since a path cut short cannot be found.
+inline std::string QuotePath(std::string_view path)
+{
+    return QuoteUpTo(path, 200);
 }

@@ -460,7 +460,7 @@ FinishedRecording FinishRecording()
     finished.windowWidth = startHeader.windowWidth;
     finished.windowHeight = startHeader.windowHeight;
     if (!error.empty()) {
-        finished.error = "cannot write the recording '" + recordingPath + "': " + error;
+        finished.error = "cannot write the recording " + QuotePath(recordingPath) + ": " + error;
     }
     return finished;
 }

@@ -37,6 +37,7 @@ float ClampAim(float a)
 // What the lines read so far have set up for the lines after them.
 struct ReaderState {
     ScriptParse* result;
+    const ScriptSink* sink;     // takes each command; none: the commands are kept in result
     std::int32_t width = 0;     // the window size of the last "window" line; 0 before any
     std::int32_t height = 0;
     bool pointKnown = false;    // a "p" or "m" gave the pointer's pixel and no "aim" came since
@@ -45,6 +46,7 @@ struct ReaderState {
     bool anyCommand = false;    // a line with a command has been read
     bool gameStarted = false;   // an aim, fire or step has been read: no header lines after it
     std::uint64_t steps = 0;    // UpdateWorld calls of the lines so far
+    double seconds = 0.0;       // the game time those calls add up to
     std::array<bool, kStepSlotCount> slotSet{};
     std::array<double, kStepSlotCount> slots{};
 };
@@ -330,7 +332,21 @@ constexpr CommandShape kShapes[] = {
     {"end", Shape::End, 4, 4, "end SCORE LEVEL ROWS DIGEST"},
 };
 
-// The command's arguments checked; a command for the run goes into the list.
+// No game's recording runs longer, in steps or in game time, than the lines so far say.
+std::string CheckRecordingLength(const ReaderState& state)
+{
+    if (state.steps > kMaxRecordingSteps) {
+        return "the recording runs more than " + std::to_string(kMaxRecordingSteps) +
+               " steps, more than any game's (a day at 1000 frames a second)";
+    }
+    if (!(state.seconds <= kMaxRecordingSeconds)) {
+        return "the recording's steps add up to more than " + std::to_string(static_cast<int>(kMaxRecordingSeconds)) +
+               " seconds of game time, more than any game's (a day)";
+    }
+    return {};
+}
+
+// The command's arguments checked; a command for the run goes to the sink or into the list.
 std::string ApplyShape(const CommandShape& shape, const std::vector<std::string_view>& words, ReaderState& state,
                        ScriptCommand& command)
 {
@@ -358,8 +374,12 @@ std::string ApplyShape(const CommandShape& shape, const std::vector<std::string_
         if (shape.shape == Shape::Aim) {
             state.pointKnown = false;
         }
-        if (command.kind == CommandKind::Step) {
+        if (command.kind == CommandKind::Step && error.empty()) {
             state.steps += static_cast<std::uint64_t>(command.count);
+            state.seconds += command.dt * command.count;
+            if (state.result->facts.isRecording) {
+                error = CheckRecordingLength(state);
+            }
         }
         break;
     case Shape::StoredDt:
@@ -389,7 +409,11 @@ std::string ApplyShape(const CommandShape& shape, const std::vector<std::string_
         return ParseEnd(words, state.result->facts);
     }
     if (error.empty()) {
-        commands.push_back(command);
+        if (state.sink != nullptr) {
+            (*state.sink)(command, state.result->facts);
+        } else {
+            commands.push_back(command);
+        }
     }
     return error;
 }
@@ -442,7 +466,52 @@ float PointAimY(std::int32_t y, std::int32_t height)
     return ClampAim(1.0f - static_cast<float>(y) / static_cast<float>(height));
 }
 
-ScriptParse ReadRecording(const std::string& path)
+namespace {
+
+// The file of path ("-": standard input) read with the sink, or kept when it is null.
+ScriptParse ReadPath(const std::string& path, const ScriptSink* sink, bool twice)
+{
+    const bool fromStdin = path == "-";
+    std::FILE* file = fromStdin ? stdin : std::fopen(path.c_str(), "rb");
+    const std::string shown = fromStdin ? "standard input" : "script " + QuotePath(path);
+    if (file == nullptr) {
+        ScriptParse result;
+        result.error = "cannot read " + shown + ": " + std::strerror(errno);
+        return result;
+    }
+    ScriptParse result;
+    // Checked in full first where the file can be read again from its start: then a bad line or
+    // a file that is no recording reaches the sink with nothing played.
+    struct stat info {};
+    const bool again = twice && sink != nullptr && fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode);
+    if (again) {
+        const ScriptSink ignore = [](const ScriptCommand&, const RecordingFacts&) {};
+        result = StreamScriptFrom(file, shown, 1, ignore);
+        if (result.error.empty() && result.facts.isRecording && std::fseek(file, 0, SEEK_SET) != 0) {
+            result.error = "cannot read " + shown + " again: " + std::strerror(errno);
+        }
+    }
+    if (result.error.empty() && (!again || result.facts.isRecording)) {
+        // Sink gets nothing from a script that is not a recording. Read a second time, it is told
+        // the whole header from the start, wherever its lines lie.
+        const RecordingFacts whole = result.facts;
+        const ScriptSink onlyRecorded = [sink, again, &whole](const ScriptCommand& command,
+                                                              const RecordingFacts& facts) {
+            if (facts.isRecording) {
+                (*sink)(command, again ? whole : facts);
+            }
+        };
+        result = sink == nullptr ? ReadScriptFrom(file, shown, 1)
+                                 : StreamScriptFrom(file, shown, 1, twice ? onlyRecorded : *sink);
+    }
+    if (!fromStdin) {
+        std::fclose(file);
+    }
+    return result;
+}
+
+// ReadPath for a file that must be a recording.
+ScriptParse ReadRecordingPath(const std::string& path, const ScriptSink* sink)
 {
     struct stat info {};
     if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > kMaxRecordingBytes) {
@@ -452,7 +521,7 @@ ScriptParse ReadRecording(const std::string& path)
                         " MiB)";
         return refused;
     }
-    ScriptParse read = ReadScript(path);
+    ScriptParse read = ReadPath(path, sink, true);
     if (read.error.empty() && !read.facts.isRecording) {
         read.error = std::string("not a game's recording: its first line is not '") + kRecordingFormatName + " " +
                      std::to_string(kRecordingFormatVersion) + "'";
@@ -460,74 +529,210 @@ ScriptParse ReadRecording(const std::string& path)
     return read;
 }
 
+// The lines of a file as they come in, so that only the line being read is held, and a line is cut
+// off at the limit however long it would be.
+struct ScriptLines {
+    std::FILE* file = nullptr;
+    std::uint64_t lineNumber = 1;  // the line being read (64 bits: 2^31 lines and more from a pipe)
+    std::string error;             // what is wrong with that line
+    char line[kMaxScriptLine];
+    std::size_t kept = 0;          // characters of that line read so far
+    char chunk[1 << 16];
+    std::size_t at = 0;            // the chunk's first character not yet taken
+    std::size_t got = 0;
+    bool ended = false;            // the file has no more characters
+    bool lastTaken = false;
+
+    // The next whole line, without its newline; false at the end or at a line too long. A last line
+    // without its newline counts when unterminatedCounts (in a recording it is one cut off by a
+    // crash or a full disk: the recording ends before it).
+    bool Next(std::string_view& text, bool unterminatedCounts)
+    {
+        while (error.empty()) {
+            if (at == got) {
+                if (ended || (got = std::fread(chunk, 1, sizeof chunk, file)) == 0) {
+                    ended = true;
+                    got = 0;
+                    at = 0;
+                    if (kept > 0 && !lastTaken && unterminatedCounts && std::ferror(file) == 0) {
+                        lastTaken = true;
+                        text = std::string_view(line, kept);
+                        return true;
+                    }
+                    return false;
+                }
+                at = 0;
+            }
+            const void* found = std::memchr(chunk + at, '\n', got - at);
+            const std::size_t end = found != nullptr ? static_cast<const char*>(found) - chunk : got;
+            if (kept + (end - at) > kMaxScriptLine) {
+                error = "longer than " + std::to_string(kMaxScriptLine) + " characters";
+                return false;
+            }
+            std::memcpy(line + kept, chunk + at, end - at);
+            kept += end - at;
+            at = end;
+            if (found != nullptr) {
+                at += 1;
+                text = std::string_view(line, kept);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Ready to read file from where it stands, its first line numbered firstLine.
+    void Reset(std::FILE* from, std::uint64_t firstLine)
+    {
+        file = from;
+        lineNumber = firstLine;
+        error.clear();
+        kept = 0;
+        at = 0;
+        got = 0;
+        ended = false;
+        lastTaken = false;
+    }
+
+    // The line given by Next read well: the next one starts.
+    void Done()
+    {
+        ++lineNumber;
+        kept = 0;
+    }
+};
+
+// The error of a read that stopped: at a line, or a failed read of the file.
+void ReportStop(ScriptLines& lines, const std::string& shown, ScriptParse& result)
+{
+    const bool failed = lines.error.empty() && std::ferror(lines.file) != 0;
+    const int readError = errno;
+    if (!lines.error.empty()) {
+        result.commands = {};
+        result.error = "script line " + std::to_string(lines.lineNumber) + ": " + lines.error;
+    } else if (failed) {
+        result.error = "cannot read " + shown + ": " + std::strerror(readError);
+    }
+}
+
+// Reads the lines of file into result, each command handed to the sink (kept when it is null).
+void ReadLines(std::FILE* file, const std::string& shown, std::uint64_t firstLine, const ScriptSink* sink,
+               ScriptParse& result)
+{
+    ReaderState state{&result, sink};
+    static ScriptLines lines;  // static: its buffers are large for some threads' stacks
+    lines.Reset(file, firstLine);
+    try {
+        std::string_view text;
+        while (lines.Next(text, !result.facts.isRecording)) {
+            lines.error = ParseLine(text, lines.lineNumber, state);
+            if (!lines.error.empty()) {
+                break;
+            }
+            lines.Done();
+        }
+    } catch (const std::bad_alloc&) {
+        lines.error = "too many commands to hold in memory";
+    }
+    ReportStop(lines, shown, result);
+}
+
+}  // namespace
+
+ScriptParse ReadRecording(const std::string& path)
+{
+    return ReadRecordingPath(path, nullptr);
+}
+
+ScriptParse StreamRecording(const std::string& path, const ScriptSink& sink)
+{
+    return ReadRecordingPath(path, &sink);
+}
+
 ScriptParse ReadScript(const std::string& path)
 {
-    const bool fromStdin = path == "-";
-    std::FILE* file = fromStdin ? stdin : std::fopen(path.c_str(), "rb");
-    const std::string shown = fromStdin ? "standard input" : "script " + Quote(path);
-    if (file == nullptr) {
-        ScriptParse result;
-        result.error = "cannot read " + shown + ": " + std::strerror(errno);
-        return result;
-    }
-    ScriptParse result = ReadScriptFrom(file, shown, 1);
-    if (!fromStdin) {
-        std::fclose(file);
-    }
-    return result;
+    return ReadPath(path, nullptr, false);
 }
 
 ScriptParse ReadScriptFrom(std::FILE* file, const std::string& shown, std::uint64_t firstLine)
 {
     ScriptParse result;
-    ReaderState state{&result};
-    std::string error;    // what is wrong with line lineNumber
-    // 64 bits: a script of 2^31 lines and more is only a few gigabytes from a pipe.
-    std::uint64_t lineNumber = firstLine;  // the line being read
-    std::size_t kept = 0;  // characters of that line read so far
-    try {
-        static char line[kMaxScriptLine];
-        static char chunk[1 << 16];
-        std::size_t got = 0;
-        // Lines are taken as they come in, so that only the commands are kept, and a line is cut
-        // off at the limit however long it would be.
-        while (error.empty() && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-            std::size_t at = 0;
-            while (error.empty() && at < got) {
-                const void* found = std::memchr(chunk + at, '\n', got - at);
-                const std::size_t end = found != nullptr ? static_cast<const char*>(found) - chunk : got;
-                if (kept + (end - at) > kMaxScriptLine) {
-                    error = "longer than " + std::to_string(kMaxScriptLine) + " characters";
-                    break;
-                }
-                std::memcpy(line + kept, chunk + at, end - at);
-                kept += end - at;
-                at = end;
-                if (found != nullptr) {
-                    error = ParseLine(std::string_view(line, kept), lineNumber, state);
-                    if (error.empty()) {
-                        ++lineNumber;
-                        kept = 0;
-                    }
-                    at += 1;
-                }
-            }
-        }
-        // A last line without its newline is a line too, but in a recording it is one cut off by a
-        // crash or a full disk: the recording ends before it.
-        if (error.empty() && std::ferror(file) == 0 && kept > 0 && !result.facts.isRecording) {
-            error = ParseLine(std::string_view(line, kept), lineNumber, state);
-        }
-    } catch (const std::bad_alloc&) {
-        error = "too many commands to hold in memory";
-    }
-    const bool failed = error.empty() && std::ferror(file) != 0;
-    const int readError = errno;
-    if (!error.empty()) {
-        result.commands = {};
-        result.error = "script line " + std::to_string(lineNumber) + ": " + error;
-    } else if (failed) {
-        result.error = "cannot read " + shown + ": " + std::strerror(readError);
-    }
+    ReadLines(file, shown, firstLine, nullptr, result);
     return result;
+}
+
+ScriptParse StreamScriptFrom(std::FILE* file, const std::string& shown, std::uint64_t firstLine,
+                             const ScriptSink& sink)
+{
+    ScriptParse result;
+    ReadLines(file, shown, firstLine, &sink, result);
+    return result;
+}
+
+struct RecordingReader::State {
+    std::FILE* file = nullptr;
+    ScriptLines lines;
+    ScriptParse parse;
+    ScriptSink sink;
+    ReaderState reader{&parse, &sink};
+    bool has = false;  // the sink was handed a command: pending
+    ScriptCommand pending{CommandKind::Fire, 0};
+
+    State()
+    {
+        sink = [this](const ScriptCommand& command, const RecordingFacts&) {
+            has = true;
+            pending = command;
+        };
+    }
+
+    void Close()
+    {
+        if (file != nullptr) {
+            std::fclose(file);
+            file = nullptr;
+        }
+    }
+};
+
+RecordingReader::RecordingReader() : state_(std::make_unique<State>()) {}
+
+RecordingReader::~RecordingReader()
+{
+    state_->Close();
+}
+
+bool RecordingReader::Open(const std::string& path, std::string* error)
+{
+    state_->Close();
+    state_->parse = ScriptParse{};
+    state_->reader = ReaderState{&state_->parse, &state_->sink};
+    state_->file = std::fopen(path.c_str(), "rb");
+    if (state_->file == nullptr) {
+        if (error != nullptr) {
+            *error = "cannot read script " + QuotePath(path) + ": " + std::strerror(errno);
+        }
+        return false;
+    }
+    state_->lines.Reset(state_->file, 1);
+    return true;
+}
+
+bool RecordingReader::Next(ScriptCommand& command)
+{
+    State& s = *state_;
+    std::string_view text;
+    while (s.file != nullptr && s.lines.error.empty() && s.lines.Next(text, !s.parse.facts.isRecording)) {
+        s.has = false;
+        s.lines.error = ParseLine(text, s.lines.lineNumber, s.reader);
+        if (!s.lines.error.empty()) {
+            return false;
+        }
+        s.lines.Done();
+        if (s.has) {
+            command = s.pending;
+            return true;
+        }
+    }
+    return false;
 }

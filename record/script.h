@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -99,9 +101,52 @@ ScriptParse ReadScriptFrom(std::FILE* file, const std::string& shown, std::uint6
 // millisecond is under 40 MB, so anything larger is no game's recording (and is not held in memory).
 constexpr long long kMaxRecordingBytes = 256LL << 20;
 
+// The most steps a recording may run, and the longest game time its steps may add up to: a day at
+// 1000 frames a second, which no game reaches (a file at kMaxRecordingBytes holds fewer steps than
+// that at a frame's pace). A recording past either is refused when that line is read, before any of
+// its steps runs, so that checking a hand-made file of "s" lines cannot take hours. A plain script
+// has neither limit.
+constexpr std::uint64_t kMaxRecordingSteps = 86400ULL * 1000ULL;
+constexpr double kMaxRecordingSeconds = 86400.0;
+
 // ReadScript for a file that must be a game's recording: also refuses a file larger than
 // kMaxRecordingBytes and a script that is not a recording, each with its own error.
 ScriptParse ReadRecording(const std::string& path);
+
+// Handed each command as soon as its line has been read and checked, with the header read so far.
+using ScriptSink = std::function<void(const ScriptCommand&, const RecordingFacts&)>;
+
+// ReadScriptFrom handing each command to sink in place of keeping it: the commands stay empty, so
+// what it holds is the same whatever the length of the script. A bad line stops it, after the
+// commands of the lines before it were handed on.
+ScriptParse StreamScriptFrom(std::FILE* file, const std::string& shown, std::uint64_t firstLine,
+                             const ScriptSink& sink);
+
+// ReadRecording handing the commands to sink as they are read. A file that can be read twice is
+// checked in full first, and sink gets no command unless all of it reads well; from a pipe, sink
+// gets the commands of the lines before a bad one. Sink gets nothing from a file that is not a
+// recording.
+ScriptParse StreamRecording(const std::string& path, const ScriptSink& sink);
+
+// A recording read a command at a time, for a replay that plays it as it goes: it holds the line
+// being read, however long the recording is.
+class RecordingReader {
+public:
+    RecordingReader();
+    ~RecordingReader();
+    RecordingReader(const RecordingReader&) = delete;
+    RecordingReader& operator=(const RecordingReader&) = delete;
+
+    // Reads path from its start, closing what was open; false with the reason when it cannot be
+    // opened. Check the file with StreamRecording first: this reader stops at a bad line.
+    bool Open(const std::string& path, std::string* error);
+    // The next command; false at the end, at a bad line or a failed read.
+    bool Next(ScriptCommand& command);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 enum class NumberStatus { Ok, NotANumber, OutOfRange };
 

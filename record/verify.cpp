@@ -76,42 +76,70 @@ struct Played {
     bool inputsLeft = false;        // the game ended with inputs of the recording still to come
 };
 
-Played PlayCommands(const std::vector<ScriptCommand>& commands)
-{
+// Plays a recording's commands as they are read. The game starts at the first command that needs
+// it, when the header lines (which come before the first aim, fire or step) have all been read; a
+// window line before it only changes the size the game is then given.
+struct Player {
     Played played;
-    for (std::size_t i = 0; i < commands.size(); ++i) {
-        const ScriptCommand& command = commands[i];
+    bool started = false;
+    bool done = false;           // a check failed, or the game ended with inputs still to come
+    bool windowWaits = false;    // a window line came before the start
+    ScriptCommand window{CommandKind::Window, 0};
+
+    void Start(const RecordingFacts& facts)
+    {
+        started = true;
+        StartScriptedGame(StartFromScript(facts, GameStart{}));
+        if (windowWaits) {
+            ApplyScriptInput(window);
+        }
+    }
+
+    void Take(const ScriptCommand& command, const RecordingFacts& facts)
+    {
+        if (done) {
+            return;
+        }
+        if (!started && command.kind == CommandKind::Window) {
+            windowWaits = true;
+            window = command;
+            return;
+        }
+        if (!started) {
+            Start(facts);
+        }
         if (gameEnded) {
             played.inputsLeft = command.kind != CommandKind::Check;
-            if (played.inputsLeft) {
-                break;
-            }
-            continue;
+            done = played.inputsLeft;
+            return;
         }
         if (command.kind == CommandKind::Check) {
             if (StateLineDigest(played.steps, false) != command.digest) {
                 played.checkFailed = true;
                 played.failedAt = command.step;
-                return played;
+                done = true;
+                return;
             }
             played.lastMatch = command.step;
-            continue;
+            return;
         }
         if (command.kind != CommandKind::Step) {
             ApplyScriptInput(command);
-            continue;
+            return;
         }
         for (std::int32_t n = 0; n < command.count; ++n) {
             if (gameEnded) {
                 played.inputsLeft = true;
-                return played;
+                done = true;
+                return;
             }
             UpdateWorld(command.dt);
             played.steps += 1;
         }
     }
-    return played;
-}
+};
+
+Player player;  // static, as the saved game is
 
 // The verdict on a recording that read well, from the game played again.
 VerifyResult Judge(const RecordingFacts& facts, const Played& played)
@@ -164,19 +192,23 @@ VerifyResult Judge(const RecordingFacts& facts, const Played& played)
 VerifyResult VerifyRecording(const std::string& path)
 {
     VerifyResult result{VerifyStatus::BadInput, 0, 0, 0, 0, false, {}};
-    const ScriptParse script = ReadRecording(path);
-    if (!script.error.empty()) {
-        result.status = script.otherFormatVersion != 0 ? VerifyStatus::OtherFormatVersion : VerifyStatus::BadInput;
-        result.message = script.error;
-        return result;
-    }
     SaveGame();
     SetWorldEventHandler(nullptr);  // no sound from a check
     SetGameOverHandler(NoteGameOver);
     gameEnded = false;
-    StartScriptedGame(StartFromScript(script.facts, GameStart{}));
-    const Played played = PlayCommands(script.commands);
-    result = Judge(script.facts, played);
+    player = Player{};
+    // Played as it is read: a recording is never held in memory, however long.
+    const ScriptParse script = StreamRecording(
+        path, [](const ScriptCommand& command, const RecordingFacts& facts) { player.Take(command, facts); });
+    if (script.error.empty() && !player.started) {
+        player.Start(script.facts);  // a recording with no input at all
+    }
+    if (script.error.empty()) {
+        result = Judge(script.facts, player.played);
+    } else {
+        result.status = script.otherFormatVersion != 0 ? VerifyStatus::OtherFormatVersion : VerifyStatus::BadInput;
+        result.message = script.error;
+    }
     RestoreGame();
     // Another version of the game may play the same inputs otherwise: the likely reason, said.
     if (result.status == VerifyStatus::Mismatch && !script.facts.gameVersion.empty() &&

@@ -5,8 +5,10 @@
 
 #include <GL/freeglut.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
-#include <vector>
+#include <string>
 
 #include "world/view.h"
 #include "platform/clock.h"
@@ -25,8 +27,12 @@ constexpr double kEndHold = 2.0;  // seconds the last frame of the recorded game
 // Steps one idle tick may take: a recording of zero-length steps cannot hold the window up for long.
 constexpr int kMostStepsPerTick = 100000;
 
-ScriptParse replay;               // the loaded recording; its commands are read, never changed
-std::size_t nextCommand = 0;      // index of the command to apply next
+std::string replayPath;           // the loaded recording, checked whole when it was loaded
+RecordingFacts replayFacts;       // its header and closing line
+RecordingReader reader;           // its commands, read as the replay reaches them
+bool haveCommand = false;         // command holds the next command to apply
+bool commandsOver = false;        // the reader has no more
+ScriptCommand command{CommandKind::Fire, 0};
 std::int32_t stepsTaken = 0;      // steps of that command already taken (a run of N)
 double recordedSeconds = 0.0;     // sum of the recorded steps taken
 double watchedSeconds = 0.0;      // real running time since the replay started, pauses left out
@@ -63,15 +69,21 @@ void TellAspect()
 void CatchUp()
 {
     int steps = 0;
-    while (nextCommand < replay.commands.size() && !gameEnded && steps < kMostStepsPerTick) {
-        const ScriptCommand& command = replay.commands[nextCommand];
+    while (!gameEnded && steps < kMostStepsPerTick) {
+        if (!haveCommand) {
+            haveCommand = !commandsOver && reader.Next(command);
+            commandsOver = !haveCommand;
+            if (commandsOver) {
+                return;
+            }
+        }
         if (command.kind != CommandKind::Step) {
             if (command.kind == CommandKind::Window) {
                 recordedWidth = command.width;
                 recordedHeight = command.height;
             }
             ApplyScriptInput(command);
-            nextCommand += 1;
+            haveCommand = false;
             continue;
         }
         // A nanosecond of slack: sums of the same steps taken in other orders round differently.
@@ -84,7 +96,7 @@ void CatchUp()
         stepsTaken += 1;
         if (stepsTaken == command.count) {
             stepsTaken = 0;
-            nextCommand += 1;
+            haveCommand = false;
         }
     }
 }
@@ -130,7 +142,7 @@ void ReplayIdle()
     watchedSeconds += dt > kMaxPlayStep ? kMaxPlayStep : dt;
     if (!over) {
         RunRecordedInputs();
-        if (gameEnded || nextCommand >= replay.commands.size()) {
+        if (gameEnded || commandsOver) {
             over = true;
             endedAt = watchedSeconds;
         }
@@ -174,14 +186,20 @@ const Screen ReplayScreen = {ReplayEnter, DoNothing, ReplayDisplay, ReplayIdle, 
 
 bool LoadReplay(const std::string& path, std::string* error)
 {
-    ScriptParse read = ReadRecording(path);
+    // Checked whole here, then read again as it plays: a file, so that it can be read twice.
+    ScriptParse read = StreamRecording(path, [](const ScriptCommand&, const RecordingFacts&) {});
+    struct stat info {};
+    if (read.error.empty() && (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))) {
+        read.error = "a replay is read from a file, and this is not one";
+    }
     if (!read.error.empty()) {
         if (error != nullptr) {
             *error = read.error;
         }
         return false;
     }
-    replay = std::move(read);
+    replayPath = path;
+    replayFacts = read.facts;
     return true;
 }
 
@@ -189,13 +207,14 @@ void StartReplay()
 {
     const std::int32_t shownWidth = windowWidth;
     const std::int32_t shownHeight = windowHeight;
-    const GameStart start = StartFromScript(replay.facts, GameStart{});
+    const GameStart start = StartFromScript(replayFacts, GameStart{});
     StartScriptedGame(start);
     windowWidth = shownWidth;
     windowHeight = shownHeight;
     recordedWidth = start.windowWidth;
     recordedHeight = start.windowHeight;
-    nextCommand = 0;
+    haveCommand = false;
+    commandsOver = !reader.Open(replayPath, nullptr);  // gone since it was loaded: the replay ends at once
     stepsTaken = 0;
     recordedSeconds = 0.0;
     watchedSeconds = 0.0;

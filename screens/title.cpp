@@ -16,6 +16,7 @@
 #include <ctime>
 #include <string>
 
+#include "common/quote.h"
 #include "keep/player_name.h"
 #include "keep/score_keeper.h"
 #include "platform/clock.h"
@@ -171,7 +172,7 @@ void StartPlayerGame()
     static bool told = false;
     if (!path.empty() && !BeginRecording(path, header, &reason) && !told) {
         told = true;
-        std::fprintf(stderr, "vektrel: this game is not recorded: %s: %s\n", path.c_str(), reason.c_str());
+        std::fprintf(stderr, "vektrel: this game is not recorded: %s: %s\n", QuotePath(path).c_str(), reason.c_str());
     }
     StartScriptedGame(start);  // the generator's state stays as it is: no draw is added or lost
 }

@@ -22,6 +22,7 @@
 #include <new>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "world/view.h"
@@ -522,7 +523,16 @@ INSTANTIATE_TEST_SUITE_P(
                    VerifyStatus::BadInput, 2, "after the closing"},
         Unprovable{"TheFormatLineNotFirst", "step 0.1\nvektrel-recording 1\n", VerifyStatus::BadInput, 2,
                    "first line"},
-        Unprovable{"AMissingFile", "", VerifyStatus::BadInput, 2, "cannot read"}),
+        Unprovable{"AMissingFile", "", VerifyStatus::BadInput, 2, "cannot read"},
+        // Each of these would play for minutes or hours: refused when read, before a step runs.
+        Unprovable{"ZeroLengthStepsPastADay", kHeader + "dt 0 0\ns 0 2000000000\n", VerifyStatus::BadInput, 2,
+                   "line 8: the recording runs more than 86400000 steps"},
+        Unprovable{"RunsThatAddUpPastADay", kHeader + "dt 0 0\ns 0 50000000\nfire\ns 0 50000000\n",
+                   VerifyStatus::BadInput, 2, "line 10: the recording runs more than"},
+        Unprovable{"StepsLongerThanADayInAll", kHeader + "step 40000 2\nstep 7000\n", VerifyStatus::BadInput, 2,
+                   "line 8: the recording's steps add up to more than 86400 seconds"},
+        Unprovable{"ABadLineAfterTheGameBegan", kHeader + "step 0.016 30\nfire\nstep 0.016 x\n",
+                   VerifyStatus::BadInput, 2, "line 9: step N"}),
     [](const testing::TestParamInfo<Unprovable>& info) { return std::string(info.param.name); });
 
 TEST(RecordingVerdicts, AFileLargerThanAnyRecordingIsRefusedUnread)
@@ -534,6 +544,77 @@ TEST(RecordingVerdicts, AFileLargerThanAnyRecordingIsRefusedUnread)
     EXPECT_EQ(result.status, VerifyStatus::BadInput);
     EXPECT_NE(result.message.find("more than any game's recording"), std::string::npos) << result.message;
     unlink(path.c_str());
+}
+
+TEST(RecordingVerdicts, OnlyARecordingIsHeldToADayOfPlay)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a plain script of long runs", "step 0 2000000000\nstep 0 2000000000\n", false},
+        {"a plain script of long steps", "step 100000 3\n", false},
+        {"a recording of as many steps as a day at 1000 fps", kHeader + "dt 0 0.0005\ns 0 86400000\n", false},
+        {"a recording one step past it", kHeader + "dt 0 0.0001\ns 0 86400000\nstep 0\n", true},
+        {"a recording of a day and a second", kHeader + "step 86401\n", true},
+    };
+    for (const Case& c : cases) {
+        const std::string path = testHome + "/length.script";
+        WriteFile(path, c.text);
+        const ScriptParse read = ReadScript(path);
+        EXPECT_EQ(!read.error.empty(), c.refused) << c.name << ": " << read.error;
+    }
+}
+
+// A recording read from a pipe, which cannot be read twice, is played as it comes.
+VerifyResult VerifyThroughAPipe(const std::string& text)
+{
+    int ends[2];
+    EXPECT_EQ(pipe(ends), 0);
+    std::thread writer([&text, ends] {
+        std::size_t at = 0;
+        while (at < text.size()) {
+            const ssize_t wrote = write(ends[1], text.data() + at, text.size() - at);
+            if (wrote <= 0) {
+                break;
+            }
+            at += static_cast<std::size_t>(wrote);
+        }
+        close(ends[1]);
+    });
+    const VerifyResult result = VerifyRecording("/dev/fd/" + std::to_string(ends[0]));
+    writer.join();
+    close(ends[0]);
+    return result;
+}
+
+TEST(RecordingVerdicts, ARecordingFromAPipeIsJudgedAsTheSameFileIs)
+{
+    const PlayedGame& game = SharedGame();
+    const std::string text = ReadFile(game.path);
+    const VerifyResult piped = VerifyThroughAPipe(text);
+    EXPECT_EQ(piped.status, VerifyStatus::Proven) << piped.message;
+    EXPECT_EQ(piped.score, game.finished.score);
+
+    // The window line before the header's generator line: the game still starts as the header says.
+    std::vector<std::string> lines = Lines(text);
+    std::size_t generator = 0;
+    std::size_t window = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        generator = lines[i].rfind("generator ", 0) == 0 ? i : generator;
+        window = window == 0 && lines[i].rfind("window ", 0) == 0 ? i : window;
+    }
+    ASSERT_GT(window, generator) << "the fixture's header order changed";
+    std::swap(lines[generator], lines[window]);
+    const std::string moved = testHome + "/moved.vrec";
+    WriteFile(moved, JoinLines(lines));
+    EXPECT_EQ(VerifyRecording(moved).status, VerifyStatus::Proven);
+    EXPECT_EQ(VerifyThroughAPipe(JoinLines(lines)).status, VerifyStatus::Proven);
+
+    const VerifyResult bad = VerifyThroughAPipe(text + "bogus\n");
+    EXPECT_EQ(bad.status, VerifyStatus::BadInput) << bad.message;
 }
 
 // ---------------------------------------------------------------------------------------------

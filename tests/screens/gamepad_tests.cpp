@@ -236,6 +236,8 @@ std::vector<std::string> Recordings()
     return paths;
 }
 
+// The stick, the d-pad and the mouse each aim in turn, the window is resized twice, and play is
+// paused with the stick held: the recording of all of it still proves the score.
 TEST_F(GamepadTest, AGamePlayedWithThePadAndTheMouseLeavesARecordingThatProvesItsScore)
 {
     const std::size_t before = Recordings().size();
@@ -254,6 +256,12 @@ TEST_F(GamepadTest, AGamePlayedWithThePadAndTheMouseLeavesARecordingThatProvesIt
         if (frame % 45 == 0) {
             Press(SDL_CONTROLLER_BUTTON_A);
         }
+        if (frame == 100 || frame == 160) {
+            Hold(SDL_CONTROLLER_BUTTON_DPAD_LEFT, frame == 100);  // the d-pad's edge, over the stick
+        }
+        if (frame == 200 || frame == 350) {
+            GlutReshape(frame == 200 ? 800 : 640, frame == 200 ? 450 : 480);  // another aspect: another aim
+        }
         if (frame == 500) {
             Press(SDL_CONTROLLER_BUTTON_START);  // paused: the stick moves nothing, time passes
             Stick(32767, 32767);
@@ -271,6 +279,14 @@ TEST_F(GamepadTest, AGamePlayedWithThePadAndTheMouseLeavesARecordingThatProvesIt
     EXPECT_EQ(result.status, VerifyStatus::Proven) << result.message;
     EXPECT_EQ(result.score, score);
     EXPECT_EQ(world.score, score) << "the check leaves the game's World as it was";
+    std::FILE* file = std::fopen(LastRecordingPath().c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    std::string text;
+    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
+        text += static_cast<char>(c);
+    }
+    std::fclose(file);
+    EXPECT_NE(text.find("\nwindow 800 450\n"), std::string::npos) << "the resize is part of the recorded game";
 }
 
 TEST_F(GamepadTest, TheTitlesDemoIsNeverRecorded)

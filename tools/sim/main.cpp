@@ -23,7 +23,7 @@ int Fail(const std::string& message)
 int Verify(const std::string& path)
 {
     const VerifyResult result = VerifyRecording(path);
-    const std::string line = "vektrel-sim: " + Quote(path) + ": " + result.message + "\n";
+    const std::string line = "vektrel-sim: " + QuotePath(path) + ": " + result.message + "\n";
     switch (result.status) {
     case VerifyStatus::Proven:
         std::fputs(line.c_str(), stdout);

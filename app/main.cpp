@@ -100,7 +100,7 @@ int main(int argc, char** argv)
     std::vector<std::string> settingsProblems;
     OptionsParse parsed = ParseSettingsAndCommandLine(argc, argv, settingsProblems);
     for (const std::string& problem : settingsProblems) {
-        std::fprintf(stderr, "vektrel: %s\n", problem.c_str());
+        std::fprintf(stderr, "vektrel: %s\n", PrintableLine(problem).c_str());
     }
     SetKeepNothing(parsed.options.noKeep);
     switch (parsed.action) {

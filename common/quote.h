@@ -22,6 +22,23 @@ inline std::string QuoteUpTo(std::string_view text, std::size_t most)
     return quoted + "'";
 }
 
+// A whole message line that holds text from outside (a path from the environment, a settings file's
+// line): printable ASCII as it is, anything else as '?', cut after 2000 characters, so that it sends
+// the terminal nothing but text.
+inline std::string PrintableLine(std::string_view text)
+{
+    constexpr std::size_t kMost = 2000;
+    std::string line;
+    for (std::size_t i = 0; i < text.size() && i < kMost; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        line += (c >= 0x20 && c < 0x7F) ? static_cast<char>(c) : '?';
+    }
+    if (text.size() > kMost) {
+        line += "...";
+    }
+    return line;
+}
+
 // A word a user typed: cut at 40 characters, so that a message stays a readable line.
 inline std::string Quote(std::string_view text)
 {

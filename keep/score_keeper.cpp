@@ -13,6 +13,7 @@
 #include <ctime>
 #include <vector>
 
+#include "common/quote.h"
 #include "keep/durable_file.h"
 #include "keep/folders.h"
 #include "keep/player_name.h"
@@ -25,7 +26,8 @@ int recordingsNamed = 0;  // recordings this process has named, for unique names
 
 void Say(const std::string& line)
 {
-    std::fprintf(stderr, "vektrel: %s\n", line.c_str());
+    // The paths in it come from the environment: nothing of them reaches the terminal but text.
+    std::fprintf(stderr, "vektrel: %s\n", PrintableLine(line).c_str());
 }
 
 std::string UtcStamp(const char* format)
@@ -488,7 +490,7 @@ int PrintScoreTable(std::FILE* out, RecordingPlayer player)
     }
     if (!Exists(folder)) {
         // Nothing kept yet: an empty table, and no folder made for it.
-        std::fprintf(out, "Scores kept in %s/%s\nNo games in the table yet.\n", folder.c_str(), kTableFileName);
+        std::fprintf(out, "Scores kept in %s/%s\nNo games in the table yet.\n", PrintableLine(folder).c_str(), kTableFileName);
         return FlushedOut(out);
     }
     const LoadedTable loaded = LoadTable(folder, false);
@@ -498,7 +500,7 @@ int PrintScoreTable(std::FILE* out, RecordingPlayer player)
     if (loaded.usable == Usable::No) {
         return 1;
     }
-    std::fprintf(out, "Scores kept in %s/%s\n", folder.c_str(), kTableFileName);
+    std::fprintf(out, "Scores kept in %s/%s\n", PrintableLine(folder).c_str(), kTableFileName);
     if (loaded.table.entries.empty()) {
         std::fprintf(out, "No games in the table yet.\n");
     } else {

@@ -113,3 +113,14 @@ E2E_GAME_ARGS="--window"
 play_one_game
 [ "$(grep -c 'no scores or recordings are kept' "$E2E_ERR")" = 1 ] || e2e_fail "the missing folder is not said exactly once: $(cat "$E2E_ERR")"
 e2e_pass "a data folder that cannot be made is said once, and the game plays to its end"
+
+# ---- a folder named with a terminal's escape: the lines about it show '?', never the escape
+escaped=$E2E_HOME/$'\e]2;x\a'
+echo "a file" >"$escaped"
+export XDG_DATA_HOME=$escaped
+"$E2E_GAME" --scores >"$E2E_HOME/scores-out" 2>"$E2E_HOME/scores-err"
+if LC_ALL=C grep -q $'[\x1b\x07]' "$E2E_HOME/scores-out" "$E2E_HOME/scores-err"; then
+    e2e_fail "--scores sent a terminal escape from the folder's name"
+fi
+grep -q '?\]2;x?/vektrel/scores' "$E2E_HOME/scores-out" || e2e_fail "--scores does not name the folder safely: $(cat "$E2E_HOME/scores-out")"
+e2e_pass "a data folder named with an escape is shown with '?'"

@@ -98,12 +98,15 @@ e2e_start_bare_x() {
     local fdfile=$e2e_tmp/display
     Xvfb -displayfd 3 -screen 0 "${geometry}x24" -nolisten tcp -noreset 3>"$fdfile" 2>"$e2e_tmp/xvfb.log" &
     e2e_xvfb_pid=$!
-    for _ in $(seq 1 100); do
-        [ -s "$fdfile" ] && break
-        kill -0 "$e2e_xvfb_pid" 2>/dev/null || e2e_fail "Xvfb did not start"
+    # A loaded machine running several tests' servers at once can take some seconds to bring one up.
+    local deadline
+    deadline=$(e2e_deadline 30)
+    until [ -s "$fdfile" ]; do
+        kill -0 "$e2e_xvfb_pid" 2>/dev/null || e2e_fail "Xvfb did not start: $(tail -n 5 "$e2e_tmp/xvfb.log")"
+        e2e_past "$deadline" && break
         sleep 0.1
     done
-    [ -s "$fdfile" ] || e2e_fail "Xvfb gave no display"
+    [ -s "$fdfile" ] || e2e_fail "Xvfb gave no display in 30 s: $(tail -n 5 "$e2e_tmp/xvfb.log")"
     export DISPLAY=":$(head -n 1 "$fdfile")"
     E2E_SCREEN_W=${geometry%x*}
     E2E_SCREEN_H=${geometry#*x}

@@ -14,6 +14,7 @@
 #include "screens/game_over.h"
 #include "screens/test_clock.h"
 #include "screens/title.h"
+#include "support/gl_test_window.h"
 #include "world/world.h"
 
 namespace {
@@ -215,12 +216,7 @@ protected:
         PrintedBy([] { SetScreen(&GameOverScreen); });
         TickAt(6000);
         GameOverScreen.display();
-        glFinish();
-        std::vector<unsigned char> pixels(640 * 480 * 3);
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, 640, 480, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-        return pixels;
+        return ShownFrame();
     }
 
     std::string data, saved;

@@ -14,6 +14,7 @@
 #include "screens/play.h"
 #include "screens/test_clock.h"
 #include "screens/title.h"
+#include "support/gl_test_window.h"
 #include "world/step.h"
 #include "world/view.h"
 #include "world/world.h"
@@ -184,16 +185,6 @@ TEST_F(PauseTest, ANewGameStartsRunning)
     EXPECT_FALSE(PlayPaused());
 }
 
-// The frame just shown, read back (Mesa's software renderer keeps the back buffer through a swap).
-std::vector<unsigned char> ShownFrame()
-{
-    std::vector<unsigned char> pixels(640 * 480 * 3);
-    glFinish();
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, 640, 480, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
-}
 
 // Pixels that differ between two frames inside, and outside, the rectangle of rows and columns.
 struct Changes {

@@ -13,6 +13,7 @@
 #include "screens/play.h"
 #include "screens/test_clock.h"
 #include "screens/title.h"
+#include "support/gl_test_window.h"
 #include "world/start.h"
 #include "world/world.h"
 
@@ -28,11 +29,7 @@ struct NoticePixels {
 NoticePixels DrawAndCount(const Screen* screen)
 {
     screen->display();
-    std::vector<unsigned char> pixels(640 * 480 * 3);
-    glFinish();
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, 640, 480, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    const std::vector<unsigned char> pixels = ShownFrame();
     NoticePixels counted;
     for (int y = 0; y < 480; ++y) {
         for (int x = 0; x < 640; ++x) {

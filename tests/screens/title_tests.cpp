@@ -15,6 +15,7 @@
 #include "screens/play.h"
 #include "screens/test_clock.h"
 #include "screens/title.h"
+#include "support/gl_test_window.h"
 #include "world/view.h"
 #include "world/world.h"
 
@@ -320,16 +321,6 @@ INSTANTIATE_TEST_SUITE_P(Presses, TitlePressTest,
                                          PressCase{2.0, GLUT_LEFT_BUTTON, GLUT_UP, false},
                                          PressCase{15.0, GLUT_LEFT_BUTTON, GLUT_UP, false}));
 
-// Reads the pixels of the frame just shown. Mesa's software renderer keeps the back buffer's
-// content through a swap (its front buffer cannot be read back under Xvfb).
-std::vector<unsigned char> ShownFrame()
-{
-    std::vector<unsigned char> pixels(640 * 480 * 3);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, 640, 480, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
-}
 
 // The most common red among the pixels of rows [rowFrom, rowTo) (from the bottom) whose colour is
 // the crawl's orange (1, 0.75, 0.4) faded towards the black background; 0 when there is none.

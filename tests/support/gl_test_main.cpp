@@ -39,3 +39,13 @@ int main(int argc, char** argv)
     const std::string remove = std::string("rm -rf '") + home + "'";
     return std::system(remove.c_str()) == 0 ? status : 1;
 }
+
+std::vector<unsigned char> ShownFrame()
+{
+    std::vector<unsigned char> pixels(640 * 480 * 3);
+    glFinish();
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 640, 480, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}

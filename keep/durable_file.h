@@ -39,6 +39,8 @@ bool FlushFolder(const std::string& folder, std::string* reason);
 enum class ReadStatus { Read, Missing, TooLarge, Failed };
 
 // Reads a whole file of at most limit bytes. A larger one is not read at all (its size is in size).
+// A symbolic link to a regular file is followed; anything else (a FIFO, a directory, a socket, a
+// device) fails at once, reason naming what it is.
 ReadStatus ReadFileBounded(const std::string& path, std::size_t limit, std::string* content,
                            unsigned long long* size, std::string* reason);
 

@@ -55,6 +55,7 @@ std::string recordingPath;
 
 std::uint64_t stepsRecorded = 0;     // dts recorded, i.e. UpdateWorld calls of the game so far
 std::uint64_t lastCheckAt = 0;       // step count of the last check line
+std::uint64_t runningDigest = kFnvOffsetBasis;  // the state before each step so far, folded
 double runDt = 0.0;                  // the step length of the run being counted
 std::int32_t runCount = 0;           // steps in that run; 0 for none
 std::array<double, kStepSlotCount> slotDt{};
@@ -306,6 +307,7 @@ void ResetInputs()
 {
     stepsRecorded = 0;
     lastCheckAt = 0;
+    runningDigest = kFnvOffsetBasis;
     runCount = 0;
     slotSet.fill(false);
     nextSlot = 0;
@@ -374,11 +376,13 @@ void RecordStep(double dt)
     }
     FlushAim();
     if (stepsRecorded > 0 && stepsRecorded % kCheckEvery == 0 && lastCheckAt != stepsRecorded) {
-        // The World as the replay has it at this point of the file: every input before it applied.
+        // Every state the game has stepped from so far, as the replay has them at this point of
+        // the file: each with every input before its step applied.
         FlushRun();
-        Line().Word("check").Number(stepsRecorded).Hex(StateLineDigest(stepsRecorded, false)).Publish();
+        Line().Word("check").Number(stepsRecorded).Hex(runningDigest).Publish();
         lastCheckAt = stepsRecorded;
     }
+    runningDigest = FoldState(runningDigest, stepsRecorded, false);
     if (runCount > 0 && runCount < INT32_MAX && std::memcmp(&dt, &runDt, sizeof dt) == 0) {
         runCount += 1;
     } else {
@@ -438,7 +442,7 @@ FinishedRecording FinishRecording()
         return finished;
     }
     FlushInputs();
-    const std::uint64_t digest = StateLineDigest(stepsRecorded, true);
+    const std::uint64_t digest = FoldState(runningDigest, stepsRecorded, true);
     Line()
         .Word("end")
         .Number(world.score)

@@ -83,8 +83,11 @@ bool FlushFolder(const std::string& folder, std::string* reason)
 }
 
 bool WriteFileDurably(const std::string& folder, const std::string& name, const std::string& content,
-                      std::string* reason, const std::string& backupName)
+                      std::string* reason, const std::string& backupName, bool* inPlace)
 {
+    if (inPlace != nullptr) {
+        *inPlace = false;
+    }
     const std::string temporary = TemporaryName(folder, name);
     const int fd = calls.open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
@@ -110,6 +113,9 @@ bool WriteFileDurably(const std::string& folder, const std::string& name, const 
     if (!ok) {
         ::unlink(temporary.c_str());
         return false;
+    }
+    if (inPlace != nullptr) {
+        *inPlace = true;
     }
     return FlushFolder(folder, reason);
 }

@@ -3,6 +3,7 @@
 // on the frame path allocates or waits for the disk. A crash or a kill loses at most the lines of
 // the last 50 ms and the step run still being counted: what is on disk is a playable prefix.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -332,6 +333,9 @@ std::string CloseRecording()
         error = std::strerror(failed);
     } else if (::fsync(fileDescriptor) != 0) {
         error = std::strerror(errno);
+    } else if (struct stat info {}; fstat(fileDescriptor, &info) == 0 && info.st_nlink == 0) {
+        // Written whole to a file no folder names any more: it goes with the close.
+        error = "it was removed while the game was played";
     }
     if (::close(fileDescriptor) != 0 && error.empty() && errno != EINTR) {
         error = std::strerror(errno);

@@ -800,6 +800,25 @@ TEST(RecordingDigests, AClosingLineThatLostOnlyItsNewlineStillProves)
 // ---------------------------------------------------------------------------------------------
 // The recorder's own promises
 
+TEST(Recorder, ARecordingRemovedWhileTheGameIsPlayedIsNotCalledKept)
+{
+    const std::string folder = testHome + "/vanishing";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const std::string path = folder + "/game.vrec";
+    std::string reason;
+    ASSERT_TRUE(BeginRecording(path, RecordingHeader{9, 1, 640, 480, "d"}, &reason)) << reason;
+    StartScriptedGame(GameStart{9, 1, 640, 480, false});
+    RecordStep(0.016);
+    UpdateWorld(0.016);
+    ASSERT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);  // its folder removed mid-game
+    RecordStep(0.016);
+    UpdateWorld(0.016);
+    const FinishedRecording finished = FinishRecording();
+    EXPECT_FALSE(finished.ok);
+    EXPECT_NE(finished.error.find("removed while the game was played"), std::string::npos) << finished.error;
+    EXPECT_EQ(finished.error.find('\n'), std::string::npos) << "one line";
+}
+
 TEST(Recorder, AKillMidGameLeavesWholeLinesThatPlayAsACutShortGame)
 {
     const std::string path = testHome + "/killed.vrec";

@@ -21,6 +21,7 @@ namespace {
 using keeptest::CountLines;
 using keeptest::KeepTest;
 using keeptest::ReadAll;
+using keeptest::ReadHead;
 using keeptest::StderrOf;
 using keeptest::WriteAll;
 
@@ -399,7 +400,7 @@ TEST_F(DamagedTableTest, IsSetAsideUnderADatedNameAndTheBackupUsed)
         const std::string backupBefore = ReadAll(BackupPath());
         c.damage(TablePath());
         const auto damagedSize = std::filesystem::file_size(TablePath());
-        const std::string damagedHead = ReadAll(TablePath()).substr(0, 4096);
+        const std::string damagedHead = ReadHead(TablePath(), 4096);
 
         const std::string said = StderrOf(OpenScoreKeeping);
         EXPECT_EQ(CountLines(said), 1) << c.what << ": " << said;
@@ -420,9 +421,7 @@ TEST_F(DamagedTableTest, IsSetAsideUnderADatedNameAndTheBackupUsed)
         }
         ASSERT_FALSE(asideName.empty()) << c.what;
         EXPECT_EQ(std::filesystem::file_size(asideName), damagedSize) << c.what;
-        if (damagedSize < (1u << 20)) {
-            EXPECT_EQ(ReadAll(asideName).substr(0, 4096), damagedHead) << c.what;
-        }
+        EXPECT_EQ(ReadHead(asideName, 4096), damagedHead) << c.what;
         EXPECT_EQ(ReadAll(BackupPath()), backupBefore) << c.what;
         EXPECT_FALSE(std::filesystem::exists(TablePath())) << c.what;
 

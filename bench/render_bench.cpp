@@ -23,6 +23,7 @@
 #include <string>
 
 #include "app/gl_state.h"
+#include "app/shell_screen.h"
 #include "record/recording.h"
 #include "render/models.h"
 #include "render/world_view.h"
@@ -154,10 +155,11 @@ const State* FindState(const char* name)
     return nullptr;
 }
 
-// One frame as a player's game draws it, finished by the renderer.
+// One frame as a player's game draws it and puts it on the screen, finished by the renderer.
 void DrawFrame()
 {
     DrawWorld();
+    PresentFrame();
     glFinish();
 }
 

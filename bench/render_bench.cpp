@@ -8,6 +8,10 @@
 //                                        back; with DIR, each frame also goes to DIR/NAME.ppm
 //   vektrel-render-bench --frames NAME N draws N frames of one state and nothing else (for callgrind:
 //                                        --toggle-collect=DrawFrames counts only those frames)
+//   vektrel-render-bench --colours       how the guns, barriers, missiles and beam of the busy level-12
+//                                        frame stand apart in each colour scheme (contrast against their
+//                                        surroundings, CIEDE2000 under simulated colour blindness); exits
+//                                        with 1 when the distinct scheme falls short of its promise
 #include <GL/freeglut.h>
 #include <benchmark/benchmark.h>
 
@@ -23,7 +27,9 @@
 #include <string>
 
 #include "app/gl_state.h"
+#include "colours/colour_vision.h"
 #include "record/recording.h"
+#include "render/colour_scheme.h"
 #include "render/models.h"
 #include "render/world_view.h"
 #include "weapons/explosions.h"
@@ -134,6 +140,7 @@ World FlashPulse()
 struct State {
     const char* name;
     World (*make)();
+    ColourScheme scheme = ColourScheme::Standard;
 };
 
 const State kStates[] = {
@@ -142,7 +149,15 @@ const State kStates[] = {
     {"Level12FarRowsEmpty", Level12FarRowsEmpty},
     {"FlashBetweenPulses", FlashBetweenPulses},
     {"FlashPulse", FlashPulse},
+    {"Level12Distinct", Level12, ColourScheme::Distinct},
 };
+
+// Sets the World and the colours the state is drawn in.
+void Prepare(const State& state)
+{
+    SetColourScheme(state.scheme);
+    world = state.make();
+}
 
 const State* FindState(const char* name)
 {
@@ -183,7 +198,7 @@ __attribute__((noinline)) void DrawFrames(long count)
 
 void BM_DrawWorld(benchmark::State& timing, const State* state)
 {
-    world = state->make();
+    Prepare(*state);
     WarmUp();
     for (auto _ : timing) {
         DrawFrame();
@@ -274,7 +289,7 @@ void WritePpm(const std::vector<unsigned char>& pixels, const char* dir, const c
 int PrintChecksums(const char* dir)
 {
     for (const State& state : kStates) {
-        world = state.make();
+        Prepare(state);
         DrawFrame();
         const std::vector<unsigned char> pixels = ReadFrame();
         std::printf("%s %016llx\n", state.name, static_cast<unsigned long long>(FrameHash(pixels)));
@@ -283,6 +298,102 @@ int PrintChecksums(const char* dir)
         }
     }
     return 0;
+}
+
+RgbFrame DrawnFrame()
+{
+    DrawFrame();
+    const std::vector<unsigned char> rgba = ReadFrame();
+    RgbFrame frame{kWidth, kHeight, {}};
+    frame.rgb.reserve(static_cast<std::size_t>(kWidth) * kHeight * 3);
+    for (std::size_t i = 0; i < rgba.size(); i += 4) {
+        frame.rgb.insert(frame.rgb.end(), rgba.begin() + static_cast<std::ptrdiff_t>(i),
+                         rgba.begin() + static_cast<std::ptrdiff_t>(i) + 3);
+    }
+    return frame;
+}
+
+// The busy frame with one of the measured objects taken out: guns, barriers, missiles, the beam.
+void TakeOut(int object)
+{
+    switch (object) {
+    case 0:
+        std::fill(std::begin(world.gunRows), std::end(world.gunRows), GunRow{0});
+        break;
+    case 1:
+        std::fill(std::begin(world.barrierRows), std::end(world.barrierRows), BarrierCode{0});
+        break;
+    case 2:
+        for (Missile& missile : world.missiles) {
+            missile.active = 0;
+        }
+        break;
+    default:
+        world.beamTimer = 0.0f;
+        break;
+    }
+}
+
+// The distinct scheme's promise: every object at 3:1 or more against the trench where it meets it, the
+// guns, missiles and beam at 2.5:1 or more against the barriers they are seen beside or through (the
+// median pair each time), and each two objects at least a CIEDE2000 of 10 apart in every kind of
+// vision. Objects of light colours beside one another (a missile before a gun) are told apart by hue.
+// What stands behind several barriers takes on their colour, whatever the colours, so the pairs with
+// the barriers are held to less than 3:1.
+bool KeepsPromise(const FrameFigures& figures)
+{
+    constexpr double kLeastContrast = 3.0;
+    constexpr double kLeastThroughBarriers = 2.5;
+    constexpr double kLeastDelta = 10.0;
+    constexpr std::size_t kBarriers = 1;
+    bool kept = true;
+    for (std::size_t k = 0; k < kObjectCount; ++k) {
+        const double trench = figures.objects[k].surroundingsContrast;
+        const double barriers = figures.pairContrast[k][kBarriers];
+        kept = kept && (trench == 0.0 || trench >= kLeastContrast) &&
+               (k == kBarriers || figures.pairEdges[k][kBarriers] == 0 || barriers >= kLeastThroughBarriers);
+        for (std::size_t other = 0; other < kObjectCount; ++other) {
+            for (const auto& byVision : figures.meanDelta) {
+                kept = kept && (other == k || byVision[k][other] >= kLeastDelta);
+            }
+        }
+    }
+    return kept;
+}
+
+int MeasureColours()
+{
+    bool kept = true;
+    for (int s = 0; s < kColourSchemeCount; ++s) {
+        const auto scheme = static_cast<ColourScheme>(s);
+        SetColourScheme(scheme);
+        // The world alone, as the demo draws it: the HUD's and the message's text are not what is measured.
+        world = Level12();
+        world.demo = 1;
+        const RgbFrame full = DrawnFrame();
+        std::array<RgbFrame, kObjectCount> without;
+        for (int k = 0; k < kObjectCount; ++k) {
+            world = Level12();
+            world.demo = 1;
+            TakeOut(k);
+            without[static_cast<std::size_t>(k)] = DrawnFrame();
+        }
+        world = Level12();
+        world.demo = 1;
+        for (Explosion& explosion : world.explosions) {
+            explosion.life = 0.0f;
+        }
+        const FrameFigures figures = MeasureFrame(full, without, DrawnFrame());
+        const bool promised = scheme == ColourScheme::Distinct;
+        const bool keeps = KeepsPromise(figures);
+        std::printf("colours %s, the level-12 frame at %dx%d%s\n%s", ColourSchemeName(scheme), kWidth, kHeight,
+                    promised ? (keeps ? ": keeps its promise" : ": FALLS SHORT of its promise") : "",
+                    FormatFigures(figures).c_str());
+        kept = kept && (!promised || keeps);
+    }
+    SetColourScheme(ColourScheme::Standard);
+    world.demo = 0;
+    return kept ? 0 : 1;
 }
 
 void OpenWindow(int& argc, char** argv)
@@ -306,6 +417,11 @@ int main(int argc, char** argv)
         OpenWindow(glutArgc, argv);
         return PrintChecksums(argc >= 3 ? argv[2] : nullptr);
     }
+    if (argc >= 2 && std::strcmp(argv[1], "--colours") == 0) {
+        int glutArgc = 1;
+        OpenWindow(glutArgc, argv);
+        return MeasureColours();
+    }
     if (argc >= 4 && std::strcmp(argv[1], "--frames") == 0) {
         const State* state = FindState(argv[2]);
         const long count = std::strtol(argv[3], nullptr, 10);
@@ -315,7 +431,7 @@ int main(int argc, char** argv)
         }
         int glutArgc = 1;
         OpenWindow(glutArgc, argv);
-        world = state->make();
+        Prepare(*state);
         WarmUp();  // outside the counted frames, as in the timed benchmark
         DrawFrames(count);
         return 0;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "render/colour_scheme.h"
 #include "render/gl_error.h"
 #include "render/models.h"
 #include "render/overlay.h"
@@ -73,11 +74,18 @@ int ExplosionRow(const Explosion& explosion)
     return static_cast<int>(y);
 }
 
+// The first model list in the colours being drawn.
+GLuint Models()
+{
+    return ModelListsFor(CurrentColourScheme());
+}
+
 void DrawTrench()
 {
+    const GLuint models = Models();
     glPushMatrix();
     for (int row = 0; row < kRowCount; ++row) {
-        glCallList(modelListBase + kTrenchList);
+        glCallList(models + kTrenchList);
         glTranslatef(0.0f, 1.0f, 0.0f);
     }
     glPopMatrix();
@@ -106,7 +114,7 @@ void DrawBeam()
     const float mz = world.shipZ + kShipHalfHeight * oz;
     // The base runs across the line from the screen centre to the corner, so Q1, Q2, shotPoint turn
     // counter-clockwise on screen.
-    glColor3f(0.4f, 0.6f, 1.0f);
+    glColor3fv(ColoursOf(CurrentColourScheme()).beam);
     glBegin(GL_TRIANGLES);
     glVertex3f(mx + 0.005f * oz, my, mz - 0.00625f * ox);
     glVertex3f(mx - 0.005f * oz, my, mz + 0.00625f * ox);
@@ -133,7 +141,7 @@ void DrawGun(int row, int slot)
     const GunSlot& mount = world.gunSlots[static_cast<std::size_t>(slot)];
     glPushMatrix();
     glTranslatef(mount.x, static_cast<float>(row) + 0.5f, mount.z);
-    glCallList(modelListBase + GunList(slot));
+    glCallList(Models() + GunList(slot));
     glPopMatrix();
 }
 
@@ -154,6 +162,7 @@ void DrawGuns()
 
 void DrawMissiles()
 {
+    const GLuint models = Models();
     for (const Missile& missile : world.missiles) {
         if (missile.active == 0) {
             continue;
@@ -161,7 +170,7 @@ void DrawMissiles()
         glPushMatrix();
         glTranslatef(missile.position[0], missile.position[1], missile.position[2]);
         glRotatef(missile.spinAngle, missile.spinAxis[0], missile.spinAxis[1], missile.spinAxis[2]);
-        glCallList(modelListBase + kMissileList);
+        glCallList(models + kMissileList);
         glPopMatrix();
     }
 }
@@ -199,7 +208,8 @@ void DrawBarrierCell(float x0, float x1, float y, float z0, float z1)
     glEnd();
 }
 
-// The row's barrier in the plane y = row + 0.5, translucent green, brighter the nearer it stands.
+// The row's barrier in the plane y = row + 0.5, translucent (green in the standard colours), brighter the
+// nearer it stands.
 void DrawBarrier(int row)
 {
     const BarrierCode code = world.barrierRows[row];
@@ -207,7 +217,10 @@ void DrawBarrier(int row)
         return;
     }
     const auto e = static_cast<float>(1.0 / ((row + 1.000001 - world.shipY) * 0.3 + 1.0));
-    glColor4f(0.5f * e, e, 0.0f, 0.7f);
+    const SchemeColours& colours = ColoursOf(CurrentColourScheme());
+    const float brightness = colours.barrierFloor + (1.0f - colours.barrierFloor) * e;  // e itself when the floor is 0
+    glColor4f(colours.barrier[0] * brightness, colours.barrier[1] * brightness, colours.barrier[2] * brightness,
+              colours.barrierOpacity);
 
     const float y = static_cast<float>(row) + 0.5f;
     const BarrierCode kind = code & BarrierKindMask;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/gl_state.h"
+#include "render/colour_scheme.h"
 #include "render/models.h"
 #include "render/world_view.h"
 #include "support/gl_test_window.h"
@@ -396,6 +397,55 @@ TEST_F(WorldViewTest, BarrierCellsAreTranslucentGreenInTheirPlaces)
                 << ")";
         }
     }
+}
+
+// ---- Colour schemes ----
+
+constexpr Rgb FromScheme(const float* c)
+{
+    return {c[0], c[1], c[2]};
+}
+
+// Each object is probed once in each scheme, the distinct one between two standard ones: a change of
+// scheme reaches every object at the next frame and a change back gives the standard look again.
+TEST_F(WorldViewTest, ColourSchemeRecoloursEveryObjectAtTheNextFrame)
+{
+    const ColourScheme order[] = {ColourScheme::Standard, ColourScheme::Distinct, ColourScheme::Standard};
+    const float floorPoint[3] = {0.625f, 3.45f, 0.0f};
+    const float gunTop[3] = {0.715f, 2.5f, 0.05f};
+    const float barrierPoint[3] = {0.375f, 4.5f, 0.9f};
+    world.shotPoint[0] = 0.3f;
+    world.shotPoint[1] = 6.0f;
+    world.shotPoint[2] = 0.7f;
+    for (const ColourScheme scheme : order) {
+        SetColourScheme(scheme);
+        const SchemeColours& colours = ColoursOf(scheme);
+        const Rgb gun = Scaled(FromScheme(colours.gunBase), std::max(0.911f, colours.leastShade));
+        const char* name = ColourSchemeName(scheme);
+
+        world.gunRows.fill(0);
+        world.barrierRows.fill(0);
+        world.beamTimer = 0.0f;
+        const Frame empty = Draw();
+        EXPECT_TRUE(RegionIs(empty, Project(floorPoint), Scaled(FromScheme(colours.panel), 0.911f))) << name;
+
+        world.gunRows[2] = 1u << 4;
+        world.barrierRows[4] = BarrierGrid | 1u << 21;
+        world.beamTimer = 0.12f;
+        const Frame busy = Draw();
+        EXPECT_TRUE(RegionIs(busy, Project(gunTop), gun)) << name << ": a floor gun's top";
+        const float e = 1.0f / ((4 + 1.000001f - world.shipY) * 0.3f + 1.0f);
+        const float brightness = colours.barrierFloor + (1.0f - colours.barrierFloor) * e;
+        EXPECT_TRUE(RegionShows(busy, empty, Project(barrierPoint), Scaled(FromScheme(colours.barrier), brightness),
+                                colours.barrierOpacity))
+            << name << ": a barrier cell";
+        const Pixel tip = Project(world.shotPoint);
+        const Pixel corner = Project(world.shipX - 0.0625f, world.shipY + nearPlane, world.shipZ + 0.05f);
+        EXPECT_TRUE(RegionIs(busy, {tip.x + (corner.x - tip.x) / 4, tip.y + (corner.y - tip.y) / 4},
+                             FromScheme(colours.beam), 2))
+            << name << ": the beam";
+    }
+    SetColourScheme(ColourScheme::Standard);
 }
 
 // ---- Far to near: barriers and explosion particles ----

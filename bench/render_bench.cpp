@@ -8,6 +8,9 @@
 //                                        back; with DIR, each frame also goes to DIR/NAME.ppm
 //   vektrel-render-bench --frames NAME N draws N frames of one state and nothing else (for callgrind:
 //                                        --toggle-collect=DrawFrames counts only those frames)
+//   vektrel-render-bench --compare OLD_DIR NEW_DIR  compares the frames two builds wrote with --checksums
+//                                        DIR, outside the box the level mark takes in this build's
+//                                        frame of each state; exits with 1 when any differs there
 //   vektrel-render-bench --colours       how the guns, barriers, missiles and beam of the busy level-12
 //                                        frame stand apart in each colour scheme (contrast against their
 //                                        surroundings, CIEDE2000 under simulated colour blindness); exits
@@ -32,6 +35,7 @@
 #include "render/colour_scheme.h"
 #include "render/models.h"
 #include "render/world_view.h"
+#include "screens/texts.h"
 #include "weapons/explosions.h"
 #include "weapons/random.h"
 #include "world/game_over_request.h"
@@ -396,6 +400,87 @@ int MeasureColours()
     return kept ? 0 : 1;
 }
 
+// A box of pixels, x0 <= x < x1 and y0 <= y < y1, rows counted from the top as in the files; empty
+// when x1 <= x0.
+struct Box {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Holds(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+};
+
+// The box the level mark takes in the state's frame: every pixel that differs from the same frame drawn
+// without it, and two pixels around for the strokes' ends.
+Box LevelMarkBox(const State& state)
+{
+    Prepare(state);
+    const RgbFrame with = DrawnFrame();
+    SetLevelMarkFormat(nullptr);
+    Prepare(state);
+    const RgbFrame without = DrawnFrame();
+    SetLevelMarkFormat(TextOf(Text::HudLevel));
+    Box box{kWidth, kHeight, 0, 0};
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const std::size_t i = 3 * (static_cast<std::size_t>(y) * kWidth + x);
+            if (std::memcmp(with.rgb.data() + i, without.rgb.data() + i, 3) != 0) {
+                const int top = kHeight - 1 - y;  // the frame's bottom row comes first
+                box = {std::min(box.x0, x - 2), std::min(box.y0, top - 2), std::max(box.x1, x + 3),
+                       std::max(box.y1, top + 3)};
+            }
+        }
+    }
+    return box;
+}
+
+// The pixels of a file --checksums DIR wrote; empty when it cannot be read as one.
+std::vector<unsigned char> ReadPpm(const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return {};
+    }
+    int width = 0, height = 0, depth = 0;
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(kWidth) * kHeight * 3);
+    const bool read = std::fscanf(file, "P6 %d %d %d", &width, &height, &depth) == 3 && std::fgetc(file) == '\n' &&
+                      width == kWidth && height == kHeight && depth == 255 &&
+                      std::fread(pixels.data(), 1, pixels.size(), file) == pixels.size();
+    std::fclose(file);
+    return read ? pixels : std::vector<unsigned char>{};
+}
+
+// One line per state: same, same outside the level mark, DIFFERENT, or one build only.
+int CompareFrames(const char* oldDir, const char* newDir)
+{
+    bool differs = false;
+    for (const State& state : kStates) {
+        const std::vector<unsigned char> before = ReadPpm(std::string(oldDir) + "/" + state.name + ".ppm");
+        const std::vector<unsigned char> after = ReadPpm(std::string(newDir) + "/" + state.name + ".ppm");
+        if (before.empty() || after.empty()) {
+            std::printf("%s one build only\n", state.name);
+            continue;
+        }
+        const Box mark = LevelMarkBox(state);
+        long inside = 0, outside = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const std::size_t i = 3 * (static_cast<std::size_t>(y) * kWidth + x);
+                if (std::memcmp(before.data() + i, after.data() + i, 3) != 0) {
+                    (mark.Holds(x, y) ? inside : outside) += 1;
+                }
+            }
+        }
+        if (outside > 0) {
+            differs = true;
+            std::printf("%s DIFFERENT: %ld pixels outside the level mark\n", state.name, outside);
+        } else if (inside > 0) {
+            std::printf("%s same outside the level mark (x %d..%d, y %d..%d from the top left; %ld pixels in it differ)\n",
+                        state.name, mark.x0, mark.x1 - 1, mark.y0, mark.y1 - 1, inside);
+        } else {
+            std::printf("%s same\n", state.name);
+        }
+    }
+    return differs ? 1 : 0;
+}
+
 void OpenWindow(int& argc, char** argv)
 {
     glutInit(&argc, argv);
@@ -406,6 +491,7 @@ void OpenWindow(int& argc, char** argv)
     nearPlane = ComputeNearPlane();
     SetProjection();
     CompileModelsToDisplayLists();  // before any seeding, as the game does
+    SetLevelMarkFormat(TextOf(Text::HudLevel));  // as the screens' start does
 }
 
 }  // namespace
@@ -416,6 +502,11 @@ int main(int argc, char** argv)
         int glutArgc = 1;
         OpenWindow(glutArgc, argv);
         return PrintChecksums(argc >= 3 ? argv[2] : nullptr);
+    }
+    if (argc >= 4 && std::strcmp(argv[1], "--compare") == 0) {
+        int glutArgc = 1;
+        OpenWindow(glutArgc, argv);
+        return CompareFrames(argv[2], argv[3]);
     }
     if (argc >= 2 && std::strcmp(argv[1], "--colours") == 0) {
         int glutArgc = 1;

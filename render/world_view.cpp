@@ -35,10 +35,16 @@ constexpr float kHudScale = 0.00041666668f;      // 1/2400: font units to scene 
 constexpr float kMessageScale = 0.0016666667f;   // 1/600
 constexpr float kCaptionScale = 0.00083333335f;  // 1/1200: "Paused" over some two fifths of a 4:3 view
 constexpr float kCaptionZ = -0.05f;  // the caption's baseline: its capitals (0.1 high) span the view's middle
+constexpr float kLevelMarkScale = 0.0003125f;  // 1/3200: a little smaller than the score's line
+// The level mark's baseline as a share of the view's half-height below the middle: its capitals end
+// under the sound notice's lowest strokes, and the bottom edge is as far below it as the score's top
+// is above the score.
+constexpr float kLevelMarkDepth = -0.94f;
 constexpr float kReducedFlashPeak = 0.4f;         // opacity of the reduced tint right after a hit
 constexpr float kExplosionFade = 1.0f / kExplosionLife;  // per second of an explosion's life left
 
 bool reducedFlashing = false;  // set once at start-up from the command line
+const char* levelMarkFormat = nullptr;  // set once at start-up; nullptr: no level mark
 
 // The flash's opacity with hitFlash seconds of it left. The default pulses seven times, each pulse
 // longer than the last; the reduced tint starts at 40 % and fades out evenly over the same time.
@@ -257,7 +263,21 @@ void DrawTranslucentRows()
     }
 }
 
-// The flash, the score and shields lines, the message and the caption, flat in front of the eye.
+// The level, small in the bottom-left corner, in the HUD's white a little dimmed; hx is the HUD lines'
+// half-width, t the view's half-height.
+void DrawLevelMark(float hx, float t)
+{
+    if (levelMarkFormat == nullptr) {
+        return;
+    }
+    std::snprintf(world.textLine2, sizeof world.textLine2, levelMarkFormat, world.level);
+    glLineWidth(LineWidthFor(300));
+    glColor4f(1.0f, 1.0f, 1.0f, 0.8f);
+    DrawCornerText(world.textLine2, kLevelMarkScale, 0, hx, kLevelMarkDepth * t);
+}
+
+// The flash, the score and shields lines, the level, the message and the caption, flat in front of
+// the eye.
 void DrawOverlay(const char* caption)
 {
     glDisable(GL_DEPTH_TEST);
@@ -287,6 +307,7 @@ void DrawOverlay(const char* caption)
     DrawCornerText(world.textLine2, kHudScale, 0, hx, hz);
     std::snprintf(world.textLine2, sizeof world.textLine2, "Shields: %d", world.shields);
     DrawCornerText(world.textLine2, kHudScale, 1, hx, hz);
+    DrawLevelMark(hx, t);
 
     if (world.message != nullptr) {
         // Light blue turning transparent while it recedes from distance 1 to 1.25.
@@ -308,6 +329,11 @@ void DrawOverlay(const char* caption)
 }
 
 }  // namespace
+
+void SetLevelMarkFormat(const char* format)
+{
+    levelMarkFormat = format;
+}
 
 void SetReducedFlashing(bool on)
 {

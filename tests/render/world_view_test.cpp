@@ -15,6 +15,7 @@
 #include "app/gl_state.h"
 #include "render/colour_scheme.h"
 #include "render/models.h"
+#include "render/sound_notice.h"
 #include "render/world_view.h"
 #include "support/gl_test_window.h"
 #include "weapons/random.h"
@@ -828,6 +829,51 @@ TEST_F(WorldViewTest, HudShowsScoreTopLeftAndShieldsTopRightInAPlayersGame)
         EXPECT_EQ(CoverWhite(frame, 200, 0, 440, kHeight).count, 0) << "nothing white between the lines";
         EXPECT_EQ(CoverWhite(frame, 0, 0, kWidth, kHudBottom).count, 0) << "nothing white below them";
     }
+}
+
+// The level mark: pale pixels (the HUD's white at 80 %) in the bottom-left corner of a player's game,
+// at every window shape, below the lowest strokes of a sound notice and far from the HUD's lines.
+struct LevelMarkCase {
+    int width, height;
+    std::int32_t level;
+};
+
+TEST_F(WorldViewTest, LevelMarkShowsSmallInTheBottomLeftCornerClearOfTheOtherTexts)
+{
+    const LevelMarkCase cases[] = {{640, 480, 1}, {640, 480, 12345}, {640, 360, 7}, {640, 274, 3}};
+    const auto pale = [](Rgb c) { return c.r > 0.6f && c.g > 0.6f && c.b > 0.6f; };
+    for (const LevelMarkCase& c : cases) {
+        SetWindowSize(c.width, c.height);
+        world.demo = 0;
+        world.level = c.level;
+        ShowSoundNotice("");  // an empty notice shows nothing
+        SetLevelMarkFormat(nullptr);
+        const Frame without = Draw();
+        SetLevelMarkFormat("Level %d");
+        const Frame frame = Draw();
+        ShowSoundNotice("Volume 100%");
+        SetLevelMarkFormat(nullptr);
+        const Frame noticeAlone = Draw();
+        const std::string name = std::to_string(c.width) + "x" + std::to_string(c.height) + " level " +
+                                 std::to_string(c.level);
+
+        const Coverage mark = Cover(frame, 0, 0, c.width, c.height, [&](int x, int y) {
+            return pale(frame.At(x, y)) && !pale(without.At(x, y));
+        });
+        EXPECT_GE(mark.count, 30) << name;
+        EXPECT_LT(mark.maxX, c.width / 2) << name << ": in the left half";
+        EXPECT_LT(mark.maxY, c.height / 10) << name << ": in the bottom tenth";
+        EXPECT_GE(mark.minY, 1) << name << ": inside the window";
+        EXPECT_GE(mark.maxY - mark.minY + 1, c.height / 40) << name << ": capitals readable at this height";
+        EXPECT_LE(mark.maxY - mark.minY + 1, c.height / 15) << name << ": small";
+        const Coverage notice = Cover(noticeAlone, 0, 0, c.width, c.height, [&](int x, int y) {
+            return noticeAlone.At(x, y).g > without.At(x, y).g + 0.2f;
+        });
+        ASSERT_GT(notice.count, 0) << name;
+        EXPECT_LT(mark.maxY, notice.minY) << name << ": below the notice's lowest stroke";
+        ShowSoundNotice("");
+    }
+    SetWindowSize(kWidth, kHeight);
 }
 
 // The score line is flush left and the shields line flush right whatever their lengths.

@@ -4,7 +4,8 @@
 #include "platform/clock.h"  // kMaxPlayStep, the longest step a tick hands the World
 #include "screens/screen.h"
 
-// PlayEnter, PlayLeave, PlayDisplay, PlayIdle, PlayMouse, PlayMotion, PlayPress, PlayPoint, PlayCommand.
+// PlayEnter, PlayLeave, PlayTick, PlayPaint, PlayPress, PlayPoint and PlayCommand; paced by
+// --max-fps; the pointer aims.
 extern const Screen PlayScreen;
 
 // The pause command (Space, Pause and the gamepad's Start): pauses play in place, or resumes it. While paused the World

@@ -133,7 +133,7 @@ void PlayIdle()
     // May end the game: the step runs to its end, then the game-over screen comes, and this tick's
     // redisplay request is served by that screen.
     stepping = true;
-    UpdateWorld(dt);
+    UpdateWorld(world, dt);
     stepping = false;
     if (gameEnded) {
         gameEnded = false;
@@ -145,7 +145,7 @@ void PlayIdle()
 void PlayPress()
 {
     if (!paused) {
-        FireLaser();
+        FireLaser(world);
         RecordFire();
     }
 }
@@ -173,7 +173,7 @@ void PlayPoint(float x, float y)
     if (!paused) {
         const float clampedX = ClampAim(x);
         const float clampedY = ClampAim(y);
-        SetAim(clampedX, clampedY);
+        SetAim(world, clampedX, clampedY);
         RecordAim(clampedX, clampedY);
     }
 }

@@ -117,6 +117,10 @@ void FireLaser(World& world)
     }
 }
 
+namespace {
+
+// Cuts the shot at a plane of the trench (a hit nearer than the one held becomes the shot's end);
+// 1 when the ray meets the plane.
 int ClipShotToPlane(World& world, const float* direction, const float* normal, float d)
 {
     float point[3];
@@ -127,6 +131,14 @@ int ClipShotToPlane(World& world, const float* direction, const float* normal, f
     return hit;
 }
 
+// The gun the shot hits first, if any.
+struct GunHit {
+    int row;   // -1 for none
+    int slot;
+};
+
+// Tests the guns of one surface (slots slotBase + first to slotBase + last) in rows up to endRow;
+// a gun nearer than the shot's end holds becomes the hit, its centre written to hitCenter.
 void ScanWallGuns(World& world, int endRow, const float* direction, const float* normal, float d, int first, int last,
                   int slotBase, float* hitCenter, GunHit* gunHit)
 {
@@ -156,12 +168,11 @@ void ScanWallGuns(World& world, int endRow, const float* direction, const float*
     }
 }
 
-void ResolveLaserShot(World& world)
+// The beam's end before any target: the far plane, then the trench's top, floor and walls, then the
+// living explosions, which only shorten it.
+void CutShotAtTrenchAndExplosions(World& world, const float* direction)
 {
     const float* ship = ShipPosition(world);
-    float direction[3];
-    ShotDirection(world, direction);
-
     // The far plane always meets the ray: its y component is positive.
     IntersectRayPlane(ship, direction, kFarNormal, -farPlane, world.shotPoint);
 
@@ -170,7 +181,6 @@ void ResolveLaserShot(World& world)
     ClipShotToPlane(world, direction, kLeftNormal, 0.0f);
     ClipShotToPlane(world, direction, kRightNormal, -kTrenchWidth);
 
-    // Living explosions only shorten the beam.
     for (const Explosion& explosion : world.explosions) {
         if (explosion.life > 0.0f) {
             float entry[3];
@@ -179,13 +189,14 @@ void ResolveLaserShot(World& world)
             }
         }
     }
+}
 
+// The guns of the surfaces the ray runs toward: the left wall, the right wall, then the floor.
+GunHit FindGunHit(World& world, const float* direction, float* hitCenter)
+{
     // Computed once for all three surfaces, although a gun found on one shortens the beam further.
     const int endRow = RowFromY(world.shotPoint[1], -1, kRowCount - 1);
-
     GunHit gunHit{-1, -1};
-    float hitCenter[3] = {0.0f, 0.0f, 0.0f};
-
     const float wallHeights[3] = {world.gunSlots[0].z, world.gunSlots[1].z, world.gunSlots[2].z};
     int first = 0;
     int last = 0;
@@ -201,7 +212,13 @@ void ResolveLaserShot(World& world)
         SlotRange(direction[0] < 0.0f, floorXs, world.shipX, &first, &last);
         ScanWallGuns(world, endRow, direction, kFloorNormal, 0.0f, first, last, 3, hitCenter, &gunHit);
     }
+    return gunHit;
+}
 
+// The missile the shot hits, or -1; a missile in front of the gun hit saves the gun.
+int FindMissileHit(World& world, const float* direction, GunHit* gunHit)
+{
+    const float* ship = ShipPosition(world);
     int missileHit = -1;
     for (int i = 0; i < kMissileCount; ++i) {
         const Missile& missile = world.missiles[i];
@@ -212,9 +229,22 @@ void ResolveLaserShot(World& world)
         if (IntersectRaySphere(ship, direction, missile.position, kMissileRadiusSquared, entry) != 0 &&
             TakeIfNearer(world, entry)) {
             missileHit = i;
-            gunHit.row = -1;  // a missile in front of a gun saves the gun
+            gunHit->row = -1;
         }
     }
+    return missileHit;
+}
+
+}  // namespace
+
+void ResolveLaserShot(World& world)
+{
+    float direction[3];
+    ShotDirection(world, direction);
+    CutShotAtTrenchAndExplosions(world, direction);
+    float hitCenter[3] = {0.0f, 0.0f, 0.0f};
+    GunHit gunHit = FindGunHit(world, direction, hitCenter);
+    const int missileHit = FindMissileHit(world, direction, &gunHit);
 
     if (gunHit.row >= 0) {
         const int kind = 1 + static_cast<int>(SlotSurface(gunHit.slot));  // the explosion's wall or floor

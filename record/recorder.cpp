@@ -386,7 +386,7 @@ void RecordStep(double dt)
         Line().Word("check").Number(stepsRecorded).Hex(runningDigest).Publish();
         lastCheckAt = stepsRecorded;
     }
-    runningDigest = FoldState(runningDigest, stepsRecorded, false);
+    runningDigest = FoldState(world, runningDigest, stepsRecorded, false);
     if (runCount > 0 && runCount < INT32_MAX && std::memcmp(&dt, &runDt, sizeof dt) == 0) {
         runCount += 1;
     } else {
@@ -446,7 +446,7 @@ FinishedRecording FinishRecording()
         return finished;
     }
     FlushInputs();
-    const std::uint64_t digest = FoldState(runningDigest, stepsRecorded, true);
+    const std::uint64_t digest = FoldState(world, runningDigest, stepsRecorded, true);
     Line()
         .Word("end")
         .Number(world.score)

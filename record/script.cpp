@@ -672,7 +672,7 @@ void ReadLines(std::FILE* file, const std::string& shown, std::uint64_t firstLin
                ScriptParse& result)
 {
     ReaderState state{&result, sink};
-    static ScriptLines lines;  // static: its buffers are large for some threads' stacks
+    static thread_local ScriptLines lines;  // not on the stack: its buffers are large for some threads
     lines.Reset(file, firstLine);
     try {
         std::string_view text;

@@ -87,7 +87,7 @@ private:
 // The state's fields in the line's order, handed to a writer: the line's text (LineBuffer) or the
 // running digest's bytes (StateFold). The one list of what "the state" is.
 template <typename Out>
-void VisitMissiles(Out& out)
+void VisitMissiles(Out& out, const World& world)
 {
     out.Text("[");
     for (int i = 0; i < kMissileCount; ++i) {
@@ -104,7 +104,7 @@ void VisitMissiles(Out& out)
 }
 
 template <typename Out>
-void VisitExplosions(Out& out)
+void VisitExplosions(Out& out, const World& world)
 {
     out.Text("[");
     for (int i = 0; i < kExplosionCount; ++i) {
@@ -119,7 +119,7 @@ void VisitExplosions(Out& out)
 }
 
 template <typename Out>
-void VisitState(Out& out, std::uint64_t step, bool gameOver)
+void VisitState(Out& out, const World& world, std::uint64_t step, bool gameOver)
 {
     out.Text("{\"step\":");
     out.Unsigned(step);
@@ -170,9 +170,9 @@ void VisitState(Out& out, std::uint64_t step, bool gameOver)
     }
     out.Text("]");
     out.Key("missiles");
-    VisitMissiles(out);
+    VisitMissiles(out, world);
     out.Key("explosions");
-    VisitExplosions(out);
+    VisitExplosions(out, world);
     out.Key("gameOver");
     out.Text(gameOver ? "true}\n" : "false}\n");
     out.Flag(gameOver);
@@ -215,24 +215,24 @@ private:
 
 }  // namespace
 
-void WriteStateLine(std::FILE* out, std::uint64_t step, bool gameOver)
+void WriteStateLine(std::FILE* out, const World& world, std::uint64_t step, bool gameOver)
 {
     LineBuffer line;
-    VisitState(line, step, gameOver);
+    VisitState(line, world, step, gameOver);
     line.WriteTo(out);
 }
 
-std::uint64_t StateLineDigest(std::uint64_t step, bool gameOver)
+std::uint64_t StateLineDigest(const World& world, std::uint64_t step, bool gameOver)
 {
     LineBuffer line;
-    VisitState(line, step, gameOver);
+    VisitState(line, world, step, gameOver);
     return line.Digest();
 }
 
-std::uint64_t FoldState(std::uint64_t hash, std::uint64_t step, bool gameOver)
+std::uint64_t FoldState(const World& world, std::uint64_t hash, std::uint64_t step, bool gameOver)
 {
     StateFold fold(hash);
-    VisitState(fold, step, gameOver);
+    VisitState(fold, world, step, gameOver);
     return fold.Hash();
 }
 

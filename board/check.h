@@ -10,7 +10,7 @@
 
 struct CheckLimits {
     int processorSeconds = 30;   // the child's CPU limit; an hour of play at 1000 frames a second takes about 2 s
-    int wallSeconds = 90;        // then it is killed, however loaded the machine
+    int wallSeconds = 90;        // then it is killed, however loaded the machine (3 times the CPU limit)
     std::size_t memoryBytes = std::size_t(512) << 20;  // beyond what the child has at its start
 };
 

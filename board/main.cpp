@@ -60,7 +60,10 @@ int main(int argc, char** argv)
                                    ? StoreOpener([dir = options.dataDir](std::string* error) { return OpenSqliteStore(dir, error); })
                                    : StoreOpener([url = options.database](std::string* error) { return OpenPostgresStore(url, error); });
     std::string error;
-    if (!StartService(opener, options.workers, CheckLimits{}, &error)) {
+    CheckLimits limits;
+    limits.processorSeconds = options.checkSeconds;
+    limits.wallSeconds = 3 * options.checkSeconds;
+    if (!StartService(opener, options.workers, limits, &error)) {
         LogLine(error);
         return 1;
     }

@@ -41,6 +41,13 @@ std::string ApplyOption(std::string_view name, std::string_view value, BoardOpti
         const bool postgres = value.starts_with("postgresql://") || value.starts_with("postgres://");
         return postgres ? std::string() : "database " + Quote(value) + " is not a postgresql:// address";
     }
+    if (name == "--check-seconds") {
+        std::string error = ParseField(value, options.checkSeconds, "check seconds", "an int");
+        if (error.empty() && (options.checkSeconds < 1 || options.checkSeconds > 3600)) {
+            error = "check seconds " + Quote(value) + " is outside 1..3600";
+        }
+        return error;
+    }
     std::string error = ParseField(value, options.workers, "workers", "an int");  // --workers
     if (error.empty() && (options.workers < 1 || options.workers > kMaxWorkers)) {
         error = "workers " + Quote(value) + " is outside 1.." + std::to_string(kMaxWorkers);
@@ -50,7 +57,8 @@ std::string ApplyOption(std::string_view name, std::string_view value, BoardOpti
 
 bool TakesValue(std::string_view name)
 {
-    return name == "--listen" || name == "--data" || name == "--database" || name == "--workers";
+    return name == "--listen" || name == "--data" || name == "--database" || name == "--workers" ||
+           name == "--check-seconds";
 }
 
 }  // namespace
@@ -103,8 +111,8 @@ BoardOptionsParse ParseBoardOptions(int argc, const char* const* argv)
 
 const char* BoardUsageText()
 {
-    return "usage: vektrel-board [--listen ADDR:PORT] --data DIR [--workers N]\n"
-           "       vektrel-board [--listen ADDR:PORT] --database postgresql://... [--workers N]\n"
+    return "usage: vektrel-board [--listen ADDR:PORT] --data DIR [--workers N] [--check-seconds N]\n"
+           "       vektrel-board [--listen ADDR:PORT] --database postgresql://... [--workers N] [...]\n"
            "       vektrel-board --help | --version\n"
            "Serves a shared score board that takes a game onto it only with its recording,\n"
            "played again here to the score it claims.\n"
@@ -113,6 +121,8 @@ const char* BoardUsageText()
            "  --data DIR          keep the board in an SQLite database in DIR (made if missing)\n"
            "  --database URL      keep it in PostgreSQL instead; several boards may share one\n"
            "  --workers N         recordings checked at once, 1 to 64 (default 2)\n"
+           "  --check-seconds N   the processor time one check may take, 1 to 3600 (default\n"
+           "                      30; an hour of play at 1000 frames a second takes about 2)\n"
            "  --help              print this text\n"
            "  --version           print the version\n"
            "HTTP: POST /api/v1/recordings[?name=NAME] with a recording as the body;\n"

@@ -10,6 +10,7 @@ struct BoardOptions {
     std::string dataDir;              // --data DIR: the SQLite database and its lock live here
     std::string database;             // --database postgresql://...: PostgreSQL in place of SQLite
     int workers = 2;                  // --workers N: recordings checked at once by this process
+    int checkSeconds = 30;            // --check-seconds N: the processor time one check may take
     bool help = false;
     bool version = false;
 };

@@ -11,7 +11,7 @@ constexpr const char* kStyle =
     "table{border-collapse:collapse;width:100%;font-size:1em}"
     "th,td{padding:.45em .6em;text-align:left;white-space:nowrap;border-bottom:1px solid #2a2e45}"
     "th{color:#9aa0c0;font-weight:normal}td.n{text-align:right;font-variant-numeric:tabular-nums}"
-    "@media (max-width:600px){body{padding:0 .4em 1em}th,td{padding:.4em .3em;font-size:.9em}.wide{display:none}}";
+    "@media (max-width:600px){body{padding:0 .4em 1em}th,td{padding:.4em .25em;font-size:.85em}.wide{display:none}}";
 
 std::string PageShell(const std::string& title, const std::string& body)
 {
@@ -49,7 +49,7 @@ std::string Row(const Entry& entry, const ListQuery& query)
            "</td><td class=\"n wide\">" + std::to_string(entry.rows) + "</td><td>" + EscapeHtml(entry.name) +
            "</td><td>" + EscapeHtml(entry.date.substr(0, 10)) + "</td><td class=\"wide\"><a href=\"" +
            Link(query, 0, entry.shape) + "\">" + EscapeHtml(window) + " (" + EscapeHtml(entry.shape) +
-           ")</a></td><td><a href=\"/api/v1/recordings/" + EscapeHtml(entry.id) + "\">recording</a></td></tr>\n";
+           ")</a></td><td><a href=\"/api/v1/recordings/" + EscapeHtml(entry.id) + "\">file</a></td></tr>\n";
 }
 
 }  // namespace

@@ -84,8 +84,7 @@ empty 422 empty"
         reply=$(post "$rec/$case.vrec")
         [ "${reply%% *}" = "$status" ] || board_fail "$case got '$reply', not $status"
         json error <<<"${reply#* }" | grep -q "$words" || board_fail "$case's reason does not say '$words': $reply"
-        wait_for 10 test "$(grep -c " 422 " "$log")" -eq $((lines + 1)) ||
-            board_fail "$case did not give one line in the log"
+        [ "$(grep -c " 422 " "$log")" -eq $((lines + 1)) ] || board_fail "$case did not give one line in the log"
     done <<<"$cases"
     [ "$(curl -s "$board_url/api/v1/scores?limit=1000")" = "$before" ] || board_fail "a refused recording changed the board"
 

@@ -9,20 +9,32 @@
 #   game      starts the game and waits for it to end: run on an X server, then quit with Esc
 #   synopsis  a usage line (the program's name and its options in brackets): read, not run
 
-# readme_commands README: one line per command, "LINE<TAB>COMMAND", in the README's order.
+# readme_pages SOURCE_DIR: the pages a reader follows, in the order they are read: the README, then
+# the reference pages in docs/ it links to, by name.
+readme_pages() {
+    echo "$1/README.md"
+    find "$1/docs" -maxdepth 1 -name '*.md' | LC_ALL=C sort
+}
+
+# readme_commands PAGE...: one line per command, "PAGE:LINE<TAB>COMMAND", in the pages' order, PAGE
+# the page's file name under the source's top folder (README.md, docs/files.md).
 readme_commands() {
-    awk '
-        /^    [^ ]/ && (previous == "" || code) {
-            code = 1
-            line = substr($0, 5)
-            sub(/ +# .*$/, "", line)
-            sub(/ +$/, "", line)
-            print NR "\t" line
-            previous = $0
-            next
-        }
-        { code = 0; previous = $0 }
-    ' "$1"
+    local page
+    for page in "$@"; do
+        awk -v page="$(basename "$(dirname "$page")")/$(basename "$page")" '
+            BEGIN { sub(/^[^\/]*\/README\.md$/, "README.md", page) }
+            /^    [^ ]/ && (previous == "" || code) {
+                code = 1
+                line = substr($0, 5)
+                sub(/ +# .*$/, "", line)
+                sub(/ +$/, "", line)
+                print page ":" FNR "\t" line
+                previous = $0
+                next
+            }
+            { code = 0; previous = $0 }
+        ' "$page"
+    done
 }
 
 # readme_kind COMMAND: its kind, or "unknown" for a command no kind covers.

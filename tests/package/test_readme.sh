@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# The README's commands, every one in the order it shows them, on a fresh Debian 12 root made by
+# The commands of the README and of the reference pages it links in docs/, every one in the order they
+# show them, on a fresh Debian 12 root made by
 # debootstrap from this machine's own archive, run by one reader in one shell (a cd carries over),
 # with a clone of SOURCE_DIR's last commit standing for the reader's copy of the repository. The
 # reader is root in a root shell, who runs the root lines and not their sudo forms, or a user with
 # sudo (sudo installed, no password asked), who runs the sudo forms and not the root lines; a sudo
 # line must be the root line before it with sudo in front. A reader's "yes" to apt-get's question is
-# apt's Assume-Yes. `make run` runs on an Xvfb of the root's own (make test installs it) and is quit
-# with Esc. The uninstall leaves /usr/local as it was before the install from a build folder, and no
+# apt's Assume-Yes. `make run` runs on an Xvfb of the root's own (the harness installs Xvfb and
+# xdotool in the root first, as make run comes before make test) and is quit with Esc. The uninstall leaves /usr/local as it was before the install from a build folder, and no
 # file of the package is left at the end.
 # Prints each command with its status and how long it took. Needs root, debootstrap, git and the
 # archive; downloads about 300 MB. Usage: test_readme.sh SOURCE_DIR [root|sudo]  (default root)
@@ -42,6 +43,10 @@ mount -t tmpfs tmpfs "$root/dev/shm" && mounted=("$root/dev/shm" "${mounted[@]}"
 # The reader answers yes to apt-get's question.
 echo 'APT::Get::Assume-Yes "true";' > "$root/etc/apt/apt.conf.d/90reader-says-yes"
 chroot "$root" apt-get update -q > "$pkg_tmp/update.log" 2>&1 || pkg_fail "apt-get update failed: $(tail "$pkg_tmp/update.log")"
+# The X server and the key presses that start and quit `make run`, which comes before anything of the
+# reader's installs them.
+chroot "$root" apt-get install -q --no-install-recommends xvfb xdotool > "$pkg_tmp/xvfb.log" 2>&1 ||
+    pkg_fail "cannot install Xvfb: $(tail "$pkg_tmp/xvfb.log")"
 
 mkdir -p "$root/srv/readme"
 # The repository: a clone of the source's last commit, in a folder of the root's own.
@@ -65,7 +70,7 @@ else
 fi
 
 # The commands, each as its kind says, into one script for one shell in the root.
-readme_commands "$PKG_SOURCE/README.md" > "$pkg_tmp/commands"
+readme_commands $(readme_pages "$PKG_SOURCE") > "$pkg_tmp/commands"
 [ -s "$pkg_tmp/commands" ] || pkg_fail "the README shows no command"
 script=$root/srv/readme/run.sh
 cat > "$script" <<'SCRIPT'
@@ -76,21 +81,22 @@ export LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive MANPAGER=cat PAGER=cat JOBS=4
 logs=/srv/readme/logs
 mkdir -p "$logs"
 step() {  # LINE KIND COMMAND
-    local line=$1 kind=$2 command=$3 start status
+    local line=$1 kind=$2 command=$3 start status log
     start=$(date +%s)
+    log=$logs/${line//\//-}.log
     case "$kind" in
-        run) eval "$command" > "$logs/$line.log" 2>&1 < /dev/null; status=$? ;;
-        game) game "$command" > "$logs/$line.log" 2>&1 < /dev/null; status=$? ;;
+        run) eval "$command" > "$log" 2>&1 < /dev/null; status=$? ;;
+        game) game "$command" > "$log" 2>&1 < /dev/null; status=$? ;;
     esac
     echo "readme: line $line: $command: status $status in $(( $(date +%s) - start )) s"
     if [ "$status" -ne 0 ]; then
         # A test's own reason first (make test runs many), then where the command stopped.
-        if grep -q '^FAIL' "$logs/$line.log"; then
+        if grep -q '^FAIL' "$log"; then
             echo "--- why:"
-            grep -B 5 -A 25 '^FAIL' "$logs/$line.log" | head -n 120
+            grep -B 5 -A 25 '^FAIL' "$log" | head -n 120
         fi
         echo "--- its last lines:"
-        tail -n 40 "$logs/$line.log"
+        tail -n 40 "$log"
         exit 1
     fi
 }
@@ -134,7 +140,7 @@ uninstalls=0
 while IFS=$'\t' read -r line command; do
     kind=$(readme_kind "$command")
     if [ "$kind" = sudo ]; then
-        [ "$command" = "sudo $previous" ] || pkg_fail "README line $line: '$command' is not 'sudo $previous'"
+        [ "$command" = "sudo $previous" ] || pkg_fail "$line: '$command' is not 'sudo $previous'"
         if [ "$reader" = root ]; then
             kind=skip
         else
@@ -144,7 +150,7 @@ while IFS=$'\t' read -r line command; do
         kind=skip
     fi
     case "$kind" in
-        unknown) pkg_fail "README line $line: no way to run '$command'" ;;
+        unknown) pkg_fail "$line: no way to run '$command'" ;;
         synopsis) echo "echo 'readme: line $line: a synopsis, not run'" >> "$script" ;;
         skip) echo "echo 'readme: line $line: the form for the other reader, not run'" >> "$script" ;;
         clone)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The README read as a newcomer reads it, without running its long commands (make test-sized downloads
-# and builds cannot run inside make test; test_readme.sh runs them all on a fresh root): every command
+# The README and the reference pages in docs/ read as a newcomer reads them, without running their long
+# commands (make test-sized downloads and builds cannot run inside make test; test_readme.sh runs them all
+# on a fresh root): every command
 # is one that test_readme.sh knows how to run, each sudo line is the root line before it with sudo,
 # every make target and script it names exists, its option tables and synopses hold exactly the options
 # the programs' --help lists, the ranges it states are the ones the parsers take, and each ctest name it
@@ -13,6 +14,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/readme_lib.sh"
 pkg_need ctest
 readme=$PKG_SOURCE/README.md
+mapfile -t pages < <(readme_pages "$PKG_SOURCE")
 game=$build/vektrel
 sim=$build/vektrel-sim
 export HOME=$pkg_tmp XDG_CONFIG_HOME=$pkg_tmp/config XDG_DATA_HOME=$pkg_tmp/data XDG_STATE_HOME=$pkg_tmp/state
@@ -20,20 +22,24 @@ export XDG_CACHE_HOME=$pkg_tmp/cache
 unset DISPLAY
 
 # --- every command has a way to run; sudo lines repeat the root line before them ---------------
-readme_commands "$readme" > "$pkg_tmp/commands"
+readme_commands "${pages[@]}" > "$pkg_tmp/commands"
 [ "$(wc -l < "$pkg_tmp/commands")" -ge 10 ] || pkg_fail "the README shows hardly any command: $(cat "$pkg_tmp/commands")"
+# Every reference page is linked from the README, so that a reader finds the commands it holds.
+for page in "${pages[@]:1}"; do
+    grep -qF "](docs/$(basename "$page"))" "$readme" || pkg_fail "the README links no $(basename "$page") in docs/"
+done
 previous=""
 roots=0
 while IFS=$'\t' read -r line command; do
     kind=$(readme_kind "$command")
-    [ "$kind" != unknown ] || pkg_fail "README line $line: test_readme.sh has no way to run '$command'"
+    [ "$kind" != unknown ] || pkg_fail "$line: test_readme.sh has no way to run '$command'"
     if [ "$kind" = sudo ]; then
-        [ "$command" = "sudo $previous" ] || pkg_fail "README line $line: '$command' is not 'sudo $previous'"
+        [ "$command" = "sudo $previous" ] || pkg_fail "$line: '$command' is not 'sudo $previous'"
         roots=$((roots + 1))
     fi
     case "$command" in
-        "git clone REPOSITORY "*) grep -q "REPOSITORY" <(sed -n "1,$((line - 1))p" "$readme") ||
-            pkg_fail "README line $line: REPOSITORY is not explained before it" ;;
+        "git clone REPOSITORY "*) grep -q "REPOSITORY" <(sed -n "1,$((${line##*:} - 1))p" "$PKG_SOURCE/${line%%:*}") ||
+            pkg_fail "$line: REPOSITORY is not explained before it" ;;
     esac
     previous=$command
 done < "$pkg_tmp/commands"
@@ -42,15 +48,33 @@ while IFS=$'\t' read -r line command; do
     case "$command" in
         "apt-get install "*|"apt-get remove "*|"cmake --install "*|"cmake -P "*)
             next=$(awk -F'\t' -v l="$line" 'found {print $2; exit} $1 == l {found = 1}' "$pkg_tmp/commands")
-            [ "$next" = "sudo $command" ] || pkg_fail "README line $line: the root command '$command' has no sudo form after it" ;;
+            [ "$next" = "sudo $command" ] || pkg_fail "$line: the root command '$command' has no sudo form after it" ;;
     esac
 done < "$pkg_tmp/commands"
 [ "$roots" -ge 1 ] || pkg_fail "the README gives no command with sudo"
 echo "ok: $(wc -l < "$pkg_tmp/commands") commands, each of a kind test_readme.sh runs; $roots root commands with their sudo form"
 
+# --- the first screen: what the game is, then play before test, each with its download ----------
+first=$(sed -n '1,40p' "$readme")
+grep -q 'arcade game' <<<"$first" || pkg_fail "the README's first screen does not say what the game is"
+play=$(grep -nx '    make run' <<<"$first" | cut -d: -f1)
+test=$(grep -nx '    make test' <<<"$first" | cut -d: -f1)
+[ -n "$play" ] && [ -n "$test" ] || pkg_fail "the README's first 40 lines do not give both make run and make test"
+[ "$play" -lt "$test" ] || pkg_fail "the README gives make test (line $test) before make run (line $play)"
+for at in "$play" "$test"; do
+    sed -n "$at,$((at + 4))p" <<<"$first" | tr '\n' ' ' | grep -qE '[0-9]+ MB download' ||
+        pkg_fail "the README does not give the download size of '$(sed -n "${at}p" <<<"$first" | sed 's/^ *//')'"
+done
+# The kept recordings by name, where a player looks first.
+for name in last best; do
+    grep -qwF -- "--replay $name" "$readme" || pkg_fail "the README does not name --replay $name"
+    "$game" --help | grep -qF -- "'$name'" || pkg_fail "vektrel --help does not name --replay's '$name'"
+done
+echo "ok: the first screen says what the game is and gives make run, then make test, with their downloads"
+
 # --- the make targets and the scripts it names are there ----------------------------------------
 targets=$(sed -n 's/^\.PHONY: //p' "$PKG_SOURCE/Makefile")
-for target in $(grep -oE '`make [a-z-]+' "$readme" | sed 's/^`make //' | sort -u) \
+for target in $(cat "${pages[@]}" | grep -oE '`make [a-z-]+' | sed 's/^`make //' | sort -u) \
               $(cut -f2 "$pkg_tmp/commands" | grep -oE '(^|&& )make [a-z-]+' | sed 's/.*make //' | sort -u); do
     printf '%s\n' $targets | grep -qx "$target" || pkg_fail "the README names make $target, which the Makefile has not"
 done
@@ -102,7 +126,7 @@ ranges=(
     "at most 4096 characters|sim||$(printf '%4096s' 'step 0')\nbogus|2:line 2"
     "at most 4096 characters|sim||$(printf '%4097s' 'step 0')|2:line 1"
 )
-flat=$(tr '\n' ' ' < "$readme" | tr -s ' ')
+flat=$(cat "${pages[@]}" | tr '\n' ' ' | tr -s ' ')
 for row in "${ranges[@]}"; do
     IFS='|' read -r text program args input expected <<<"$row"
     printf '%s' "$flat" | grep -qF -- "$text" || pkg_fail "the README does not say '$text'"
@@ -120,7 +144,7 @@ done
 echo "ok: ${#ranges[@]} values at the ends of the README's ranges are taken or refused as it says"
 
 # --- the ctest names it gives select tests --------------------------------------------------------
-names=$(sed -n '/^## Tests in parts/,/^## /p' "$readme" | grep -oE -- '-R [a-z0-9_]+( +# or [a-z0-9_, ]+)?' |
+names=$(cat "${pages[@]}" | sed -n '/^## Tests in parts/,/^## /p' | grep -oE -- '-R [a-z0-9_]+( +# or [a-z0-9_, ]+)?' |
         sed 's/^-R //; s/# or//; s/,/ /g')
 [ -n "$names" ] || pkg_fail "the README gives no ctest name"
 for name in $names; do

@@ -32,6 +32,25 @@ std::vector<std::unique_ptr<Store>> idle;
 std::mutex eventMutex;
 std::condition_variable newWork;   // a recording was added
 std::condition_variable settled;   // a check was written back
+// Counts of each, under eventMutex: a waiter that read one before looking at the database and sees
+// it changed has missed nothing, however the wake-up and the look interleave.
+std::uint64_t addedCount = 0;
+std::uint64_t settledCount = 0;
+
+std::uint64_t Count(const std::uint64_t& count)
+{
+    std::lock_guard<std::mutex> hold(eventMutex);
+    return count;
+}
+
+void Bump(std::uint64_t& count, std::condition_variable& wake)
+{
+    {
+        std::lock_guard<std::mutex> hold(eventMutex);
+        count += 1;
+    }
+    wake.notify_all();
+}
 std::atomic<bool> stopping{false};
 std::vector<std::thread> workers;
 
@@ -103,6 +122,7 @@ void Work(int number)
         }
         PendingCheck check;
         bool got = false;
+        const std::uint64_t seen = Count(addedCount);
         if (!store->Take(&check, &got, &error)) {
             trouble(error);
             continue;
@@ -113,7 +133,7 @@ void Work(int number)
         }
         if (!got) {
             std::unique_lock<std::mutex> hold(eventMutex);
-            newWork.wait_for(hold, kPollEvery);
+            newWork.wait_for(hold, kPollEvery, [&] { return addedCount != seen || stopping; });
             continue;
         }
         const Verdict verdict = CheckRecording(check.recording, limits);
@@ -122,7 +142,7 @@ void Work(int number)
             trouble(error);
             continue;
         }
-        settled.notify_all();
+        Bump(settledCount, settled);
     }
 }
 
@@ -161,7 +181,7 @@ bool StartService(const StoreOpener& open, int count, const CheckLimits& checkLi
 void StopService()
 {
     stopping = true;
-    newWork.notify_all();
+    Bump(addedCount, newWork);
     for (std::thread& worker : workers) {
         worker.join();
     }
@@ -181,11 +201,12 @@ SubmitResult SubmitRecording(const std::string& recording, const std::string& na
             return result;
         }
     }
-    newWork.notify_all();
+    Bump(addedCount, newWork);
     // The connection goes back between looks: a board with many waiting senders holds few.
     const auto deadline = std::chrono::steady_clock::now() + kMostWait;
     for (;;) {
         bool found = false;
+        const std::uint64_t seen = Count(settledCount);
         {
             Lease lease;
             Store* store = lease.Get(&result.error);
@@ -208,7 +229,7 @@ SubmitResult SubmitRecording(const std::string& recording, const std::string& na
             return result;
         }
         std::unique_lock<std::mutex> hold(eventMutex);
-        settled.wait_for(hold, kPollEvery);
+        settled.wait_for(hold, kPollEvery, [&] { return settledCount != seen; });
     }
 }
 

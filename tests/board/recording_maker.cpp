@@ -29,13 +29,14 @@ int height = 480;
 bool Play(const std::string& path, std::uint32_t generator, int frameMs)
 {
     over = false;
+    world.gameOver = NoteOver;
     const GameStart start{generator, 1, width, height, false};
     std::string reason;
     if (!BeginRecording(path, RecordingHeader{generator, 1, width, height, "2026-12-24T12:00:00Z"}, &reason)) {
         std::fprintf(stderr, "cannot record to %s: %s\n", path.c_str(), reason.c_str());
         return false;
     }
-    StartScriptedGame(start);
+    StartScriptedGame(world, start);
     std::uint32_t clock = 1000000;
     double last = clock * 0.001;
     for (int frame = 0; !over && frame < 20000000; ++frame) {
@@ -44,11 +45,11 @@ bool Play(const std::string& path, std::uint32_t generator, int frameMs)
             const std::uint32_t report = static_cast<std::uint32_t>(frame / 4) * (generator % 7 + 1);
             const float x = static_cast<float>((report * 3) % 640) / 640.0f;
             const float y = 1.0f - static_cast<float>((report * 2) % 480) / 480.0f;  // the same aims in any window
-            SetAim(x, y);
+            SetAim(world, x, y);
             RecordAim(x, y);
         }
         if (clock % 500 < static_cast<std::uint32_t>(frameMs)) {
-            FireLaser();
+            FireLaser(world);
             RecordFire();
         }
         clock += static_cast<std::uint32_t>(frameMs == 1 ? 1 : 16 + (frame % 3 == 0));
@@ -56,7 +57,7 @@ bool Play(const std::string& path, std::uint32_t generator, int frameMs)
         const double dt = now - last;
         last = now;
         RecordStep(dt);
-        UpdateWorld(dt);
+        UpdateWorld(world, dt);
     }
     const FinishedRecording finished = FinishRecording();
     if (!finished.ok) {
@@ -83,7 +84,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "board_recording_maker: window %s is not WxH\n", argv[5]);
         return 2;
     }
-    SetGameOverHandler(NoteOver);
     for (int n = 0; n < count; ++n) {
         if (!Play(folder + "/game-" + std::to_string(first + n) + ".vrec", first + static_cast<std::uint32_t>(n), frameMs)) {
             return 1;

@@ -112,6 +112,24 @@ e2e_start_bare_x() {
     E2E_SCREEN_H=${geometry#*x}
 }
 
+# e2e_free_displays COUNT: leaves in E2E_FREE_DISPLAYS that many local display names (":N") that no X
+# server on this machine holds now: no lock file, no socket in /tmp/.X11-unix, none of that name in
+# the abstract namespace. For the cases of a display that cannot be opened; a fixed number could be
+# another program's server, which the game would then start on.
+e2e_free_displays() {
+    local want=$1 n=100 sockets
+    sockets=$(awk '{print $NF}' /proc/net/unix 2>/dev/null)
+    E2E_FREE_DISPLAYS=()
+    while [ "${#E2E_FREE_DISPLAYS[@]}" -lt "$want" ]; do
+        if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ] \
+            && ! grep -q -x -F -- "@/tmp/.X11-unix/X$n" <<<"$sockets"; then
+            E2E_FREE_DISPLAYS+=(":$n")
+        fi
+        n=$((n + 1))
+        [ "$n" -lt 30000 ] || e2e_fail "no free display number between 100 and 30000"
+    done
+}
+
 # e2e_start_x [WIDTHxHEIGHT]: an Xvfb on a display it picks itself, and twm managing it.
 e2e_start_x() {
     e2e_start_bare_x "$@"

@@ -1,7 +1,8 @@
-// Reading the settings file. Holds no state.
+// Reading the settings file, and changing it a line at a time. Holds no state.
 #include "keep/settings_file.h"
 
 #include "keep/durable_file.h"
+#include "keep/folders.h"
 
 namespace {
 
@@ -20,7 +21,127 @@ bool IsNameCharacter(char c)
     return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
 }
 
+// The setting a line names, as ParseSettings reads it; empty for a comment, a blank line, a line too
+// long to be a setting, or one that names nothing.
+std::string NameOnLine(const std::string& raw)
+{
+    if (raw.size() > kMaxSettingLine) {
+        return {};
+    }
+    const std::string line = Trimmed(raw);
+    if (line.empty() || line[0] == '#') {
+        return {};
+    }
+    return Trimmed(line.substr(0, line.find('=')));
+}
+
+// One line of a text: where it starts, where its words end (before any '\r' and the '\n') and
+// where the next line starts.
+struct LineSpan {
+    std::size_t start;
+    std::size_t wordsEnd;
+    std::size_t next;
+};
+
+std::vector<LineSpan> LinesOf(const std::string& text)
+{
+    std::vector<LineSpan> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        const std::size_t next = end == std::string::npos ? text.size() : end + 1;
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        const std::size_t wordsEnd = end > start && text[end - 1] == '\r' ? end - 1 : end;
+        lines.push_back({start, wordsEnd, next});
+        start = next;
+    }
+    return lines;
+}
+
+const char* kSettingsLockName = ".vektrel.conf.lock";
+
 }  // namespace
+
+std::string ChangeSettingsText(const std::string& text, const SettingChange& change)
+{
+    const std::vector<LineSpan> lines = LinesOf(text);
+    std::vector<bool> naming(lines.size(), false);
+    std::size_t last = lines.size();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const LineSpan& span = lines[i];
+        naming[i] = NameOnLine(text.substr(span.start, span.wordsEnd - span.start)) == change.name;
+        if (naming[i]) {
+            last = i;
+        }
+    }
+    std::string changed;
+    changed.reserve(text.size() + change.line.size() + 2);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const LineSpan& span = lines[i];
+        if (!naming[i] || (change.present && i != last)) {
+            // another setting's line, a comment, or an earlier line of a setting the last one overrides
+            changed.append(text, span.start, span.next - span.start);
+        } else if (change.present) {
+            changed += change.line;
+            changed.append(text, span.wordsEnd, span.next - span.wordsEnd);  // its own line ending
+        }
+        // else: a line of a setting taken out, dropped with its line ending
+    }
+    if (change.present && last == lines.size()) {
+        if (!changed.empty() && changed.back() != '\n') {
+            changed += '\n';
+        }
+        changed += change.line + "\n";
+    }
+    return changed;
+}
+
+bool ChangeSettingsFile(const std::string& path, const std::vector<SettingChange>& changes, std::string* reason)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash + 1 >= path.size()) {
+        *reason = "not a file's path: " + path;
+        return false;
+    }
+    const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+    const std::string name = path.substr(slash + 1);
+    if (!MakeFolders(folder, reason)) {
+        return false;
+    }
+    const FolderLock lock(folder, kSettingsLockName);  // another game may be changing it too
+    if (!lock.locked()) {
+        *reason = lock.reason();
+        return false;
+    }
+    std::string text;
+    unsigned long long size = 0;
+    switch (ReadFileBounded(path, kMaxSettingsBytes, &text, &size, reason)) {
+    case ReadStatus::Missing:
+        text.clear();
+        break;
+    case ReadStatus::Failed:
+        *reason = "cannot be read: " + *reason;
+        return false;
+    case ReadStatus::TooLarge:
+        *reason = "larger than a settings file holds";
+        return false;
+    case ReadStatus::Read:
+        break;
+    }
+    if (text.find('\0') != std::string::npos) {
+        *reason = "holds binary bytes, not text";
+        return false;
+    }
+    std::string changed = text;
+    for (const SettingChange& change : changes) {
+        changed = ChangeSettingsText(changed, change);
+    }
+    if (changed == text) {
+        return true;
+    }
+    return WriteFileDurably(folder, name, changed, reason);
+}
 
 SettingsFile ParseSettings(const std::string& path, const std::string& text)
 {

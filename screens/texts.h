@@ -1,0 +1,98 @@
+// The game's own words on screen beyond the crawl and the game-over lines: every caption, label, key
+// name and notice the screens show, in one table, so that a translation has one place to go.
+// Constant; nothing writes it.
+#pragma once
+
+#include <cstdint>
+
+// One text of the table. A row is added by naming it here and giving its words in the table beside
+// TextOf; the build refuses a name without its row, or rows out of this order. Texts that take values
+// are printf formats, the value's place marked as printf marks it.
+enum class Text : std::uint16_t {
+    // Sound, shown for a moment over any screen when a key or the options change it.
+    SoundOff,
+    SoundOn,
+    MusicOff,
+    MusicOn,
+    VolumePercent,  // %d: the volume in percent
+
+    // The title's line of keys, clear of the crawl.
+    TitleKeys,
+
+    // The paused game.
+    Paused,
+    PausedKeys,
+
+    // The help screen: its heading, then a key (or control) and what it does, a row each.
+    HelpHeading,
+    HelpMouseKey,
+    HelpMouse,
+    HelpArrowsKey,
+    HelpArrows,
+    HelpPadKey,
+    HelpPad,
+    HelpPauseKey,
+    HelpPause,
+    HelpHelpKey,
+    HelpHelp,
+    HelpMenusKey,
+    HelpMenus,
+    HelpSoundKey,
+    HelpSound,
+    HelpVolumeKey,
+    HelpVolume,
+    HelpFullScreenKey,
+    HelpFullScreen,
+    HelpMinimiseKey,
+    HelpMinimise,
+    HelpQuitKey,
+    HelpQuit,
+    HelpHudKey,
+    HelpHud,
+    HelpFlashingKey,
+    HelpFlashing,
+    HelpSettingsKey,
+    HelpSettingsFile,  // %s: the settings file's path
+    HelpDataKey,
+    HelpDataFolder,    // %s: the folder of the score table and the recordings
+    HelpNothingKept,   // in place of a path when nothing is kept
+    HelpBack,
+
+    // The options screen: its heading, a label a row, the values they show, and its notices.
+    OptionsHeading,
+    OptionReduceFlashing,
+    OptionSound,
+    OptionMusic,
+    OptionVolume,
+    OptionFramePacing,
+    OptionStartIn,
+    OptionKeep,
+    OptionName,
+    ValueOn,
+    ValueOff,
+    ValueYes,
+    ValueNo,
+    ValuePercent,      // %d: percent
+    ValueDisplayRate,
+    ValueFrameCap,     // %d: frames a second at most
+    ValueNoPacing,
+    ValueFullScreen,
+    ValueWindow,
+    ValueFromCommandLine,  // %s: the option as it was given, e.g. "--mute"
+    OptionsKeys,
+    OptionsNameKeys,
+    OptionsNotKept,        // --no-keep: the changes last for this run
+    OptionsNotWritten,     // %s: why the settings file could not be written
+
+    // The scores screen.
+
+    // Replays.
+
+    // Play's HUD and the game over.
+    HudLevel,  // %d: the level, small in the bottom-left corner of play
+
+    Count
+};
+
+// The words of one text, in the game's language.
+const char* TextOf(Text text);

@@ -5,7 +5,7 @@
 # written; the argument after -display or -geometry is its value; --window starts in the 640 x 480 window.
 # Usage: test_options.sh GAME TIMEWARP_LIBRARY
 source "$(dirname "$0")/lib.sh"
-e2e_init "$1" "$2"
+e2e_init "$1" "$2" "$3"
 
 version=$(sed -n 's/^project(Vektrel VERSION \([0-9.]*\) .*/\1/p' "$E2E_HERE/../../CMakeLists.txt")
 [ -n "$version" ] || e2e_fail "no version in CMakeLists.txt"
@@ -131,7 +131,7 @@ e2e_pass "the same cases with a display give the same streams and statuses"
 E2E_GAME_ARGS="--window --mute"
 e2e_start_game
 e2e_wait_geometry 640 480 - - 10
-sleep 1
+e2e_wait_frames 30 30
 e2e_geometry
 [ "$WIN_W" = 640 ] && [ "$WIN_H" = 480 ] || e2e_fail "--window: the window became ${WIN_W}x${WIN_H}"
 e2e_key F1

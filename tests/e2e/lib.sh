@@ -94,12 +94,15 @@ e2e_pass() {
     echo "ok: $*"
 }
 
-# e2e_start_bare_x [WIDTHxHEIGHT]: an Xvfb on a display it picks itself, with no window manager:
-# requests such as minimising then reach nobody.
+# e2e_start_bare_x [WIDTHxHEIGHT [resets]]: an Xvfb on a display it picks itself, with no window
+# manager: requests such as minimising then reach nobody. With "resets", the server resets whenever
+# its last client leaves, as a server started for one program does.
 e2e_start_bare_x() {
     local geometry=${1:-800x600}
     local fdfile=$e2e_tmp/display
-    Xvfb -displayfd 3 -screen 0 "${geometry}x24" -nolisten tcp -noreset 3>"$fdfile" 2>"$e2e_tmp/xvfb.log" &
+    local keep=(-noreset)
+    [ "${2:-}" = resets ] && keep=()
+    Xvfb -displayfd 3 -screen 0 "${geometry}x24" -nolisten tcp "${keep[@]}" 3>"$fdfile" 2>"$e2e_tmp/xvfb.log" &
     e2e_xvfb_pid=$!
     # A loaded machine running several tests' servers at once can take some seconds to bring one up.
     local deadline

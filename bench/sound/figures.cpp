@@ -169,11 +169,11 @@ void StartEventSound(const WorldEvent& event)
 StereoSamples RenderPlay(std::uint32_t seed, double seconds, int silenced, std::vector<Onset>* log, double* fillMicros)
 {
     ResetMixer();
-    StartWorld({.seed = seed, .level = 4});
+    StartWorld(world, {.seed = seed, .level = 4});
     silencedEffect = silenced;
     onsets = log;
     framesSoFar = 0;
-    SetWorldEventHandler(StartEventSound);
+    world.events = StartEventSound;
     SetPlayRunning(true);
     StereoSamples out;
     constexpr int kFramesPerStep = 512;  // a step of 1/60 s and the output's buffer, as the game has them
@@ -182,12 +182,12 @@ StereoSamples RenderPlay(std::uint32_t seed, double seconds, int silenced, std::
     const int steps = static_cast<int>(seconds * 60.0);
     for (int s = 0; s < steps; ++s) {
         if (s % 13 == 0) {
-            SetAim(static_cast<float>((s * 37) % 101) / 100.0f, static_cast<float>((s * 53) % 101) / 100.0f);
+            SetAim(world, static_cast<float>((s * 37) % 101) / 100.0f, static_cast<float>((s * 53) % 101) / 100.0f);
         }
         if (s % 33 == 0) {
-            FireLaser();  // 1.8 shots a second, as a player fires
+            FireLaser(world);  // 1.8 shots a second, as a player fires
         }
-        UpdateWorld(1.0 / 60);
+        UpdateWorld(world, 1.0 / 60);
         if (world.shields <= 0) {
             world.shields = 3;  // a session of play, not of the game-over screen
         }
@@ -199,7 +199,7 @@ StereoSamples RenderPlay(std::uint32_t seed, double seconds, int silenced, std::
             framesSoFar += static_cast<std::size_t>(frames);
         }
     }
-    SetWorldEventHandler(nullptr);
+    world.events = nullptr;
     SetPlayRunning(false);
     onsets = nullptr;
     if (fillMicros != nullptr) {
@@ -316,7 +316,7 @@ HighBand HighBandEnergy(const StereoSamples& stereo, double hertz)
 StereoSamples RenderMusic(int level, double seconds)
 {
     ResetMixer();
-    StartWorld({.level = level});
+    StartWorld(world, {.level = level});
     SetPlayRunning(true);
     StereoSamples out(2 * static_cast<std::size_t>(seconds * kSampleRate));
     for (std::size_t at = 0; at < out.size(); at += 2 * 512) {
@@ -452,7 +452,7 @@ BusySession RenderBusySession(std::uint32_t seed, double seconds)
 SilenceTiming TimeSilence(double seconds, bool afterMusic)
 {
     ResetMixer();
-    StartWorld({.level = 1});
+    StartWorld(world, {.level = 1});
     StereoSamples block(2 * 512);
     if (afterMusic) {
         SetPlayRunning(true);

@@ -21,7 +21,7 @@
 #include "audio/synth.h"
 #include "bench/sound/figures.h"
 #include "weapons/laser.h"
-#include "weapons/random.h"
+#include "world/random.h"
 #include "world/start.h"
 #include "world/step.h"
 #include "world/world.h"

@@ -148,6 +148,26 @@ bool Ducks(bool EffectRow::*gives)
     return false;
 }
 
+// Whether a block would be exact silence: no voice, no music, the leveler and the limiter at rest.
+bool Idle()
+{
+    if (levelerPower != 0.0f || !limiter.Idle() || !MusicSilent()) {
+        return false;
+    }
+    return std::all_of(voices.begin(), voices.end(), [](const Voice& voice) { return voice.sound.samples == nullptr; });
+}
+
+// A block of silence at once: the glides moved on as the frames would have moved them.
+void MixSilence(std::int16_t* out, int frames)
+{
+    const auto n = static_cast<float>(frames);
+    masterGain = muted ? std::max(0.0f, masterGain - kMuteFadeStep * n) : std::min(1.0f, masterGain + kMuteFadeStep * n);
+    volumeGain += std::clamp(volumeTarget - volumeGain, -kVolumeGlide * n, kVolumeGlide * n);
+    beamDuckLevel = std::min(1.0f, beamDuckLevel + kBeamDuckBack * n);
+    std::fill(out, out + 2 * frames, std::int16_t{0});
+    silentFrames = std::min(silentFrames + frames, kSilentFramesMax);
+}
+
 }  // namespace
 
 void ResetMixer()
@@ -206,31 +226,10 @@ void SetMixerVolume(float volume)
 {
     const float v = std::clamp(volume, 0.0f, 1.0f);
     volumeTarget = v * v;
-}
-
-namespace {
-
-// Whether a block would be exact silence: no voice, no music, the leveler and the limiter at rest.
-bool Idle()
-{
-    if (levelerPower != 0.0f || !limiter.Idle() || !MusicSilent()) {
-        return false;
+    if (Idle()) {
+        volumeGain = volumeTarget;  // nothing sounds to step: the next sound starts at the new level
     }
-    return std::all_of(voices.begin(), voices.end(), [](const Voice& voice) { return voice.sound.samples == nullptr; });
 }
-
-// A block of silence at once: the glides moved on as the frames would have moved them.
-void MixSilence(std::int16_t* out, int frames)
-{
-    const auto n = static_cast<float>(frames);
-    masterGain = muted ? std::max(0.0f, masterGain - kMuteFadeStep * n) : std::min(1.0f, masterGain + kMuteFadeStep * n);
-    volumeGain += std::clamp(volumeTarget - volumeGain, -kVolumeGlide * n, kVolumeGlide * n);
-    beamDuckLevel = std::min(1.0f, beamDuckLevel + kBeamDuckBack * n);
-    std::fill(out, out + 2 * frames, std::int16_t{0});
-    silentFrames = std::min(silentFrames + frames, kSilentFramesMax);
-}
-
-}  // namespace
 
 void MixFrames(std::int16_t* out, int frames)
 {

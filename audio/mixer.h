@@ -28,8 +28,8 @@ bool StartVoice(Effect effect, float gain, float pan);
 // muted is let go as well, so the output stays at exactly 0. Mute off: the level fades back to full.
 void SetMixerMuted(bool muted);
 
-// The volume, 0..1 of full: glides there over 20 ms. Heard as a level (a square law), so that each
-// step of the volume keys sounds like the same change.
+// The volume, 0..1 of full: glides there over 20 ms (at once while nothing sounds). Heard as a
+// level (a square law), so that each step of the volume keys sounds like the same change.
 void SetMixerVolume(float volume);
 
 // Writes frames stereo frames (left, right) of every playing voice and the music mixed. The beam

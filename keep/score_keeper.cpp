@@ -691,5 +691,9 @@ int PrintScoreTable(std::FILE* out, RecordingPlayer player)
         std::fprintf(out, "%5d %11d %6d %6d  %-20s  %-11s  %-24s  %s\n", ++place, e.score, e.level, e.rows,
                      e.date.c_str(), window.c_str(), e.name.c_str(), ProofOf(e, folder, player).c_str());
     }
+    if (!loaded.table.entries.empty() && player != nullptr) {
+        std::fprintf(out, "proven: the entry's recording replays to its score on this version of the game; no check "
+                          "can tell a player from a script that made the same inputs\n");
+    }
     return FlushedOut(out);
 }

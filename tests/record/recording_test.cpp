@@ -680,8 +680,7 @@ Course CourseOf(const std::string& text)
     WriteFile(path, text);
     const ScriptParse script = ReadScript(path);
     EXPECT_EQ(script.error, "");
-    world.gameOver = NoteGameOver;
-    world.events = nullptr;
+    world.events = NoteGameOver;
     gameEnded = false;
     StartScriptedGame(world, StartFromScript(script.facts, GameStart{}));
     Course course;
@@ -805,7 +804,7 @@ TEST(Recorder, ARecordingRemovedWhileTheGameIsPlayedIsNotCalledKept)
     const std::string path = folder + "/game.vrec";
     std::string reason;
     ASSERT_TRUE(BeginRecording(path, RecordingHeader{9, 1, 640, 480, "d"}, &reason)) << reason;
-    world.gameOver = nullptr;
+    world.events = nullptr;
     StartScriptedGame(world, GameStart{9, 1, 640, 480, false});
     RecordStep(0.016);
     UpdateWorld(world, 0.016);

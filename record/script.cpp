@@ -10,6 +10,8 @@
 #include <cstring>
 #include <new>
 
+#include "world/step.h"
+
 namespace {
 
 // Splits a line at blanks (spaces, tabs, a carriage return from a CRLF file).
@@ -24,14 +26,6 @@ std::vector<std::string_view> SplitWords(std::string_view line)
         at = end == std::string_view::npos ? end : line.find_first_not_of(kBlanks, end);
     }
     return words;
-}
-
-float ClampAim(float a)
-{
-    if (!(a >= 0.0f)) {
-        return 0.0f;
-    }
-    return a > 1.0f ? 1.0f : a;
 }
 
 // What the lines read so far have set up for the lines after them.

@@ -26,6 +26,7 @@
 #include "render/models.h"
 #include "render/world_view.h"
 #include "screens/replay.h"
+#include "screens/session.h"
 #include "screens/start.h"
 #include "world/world.h"
 
@@ -120,6 +121,9 @@ void InitializeGame(const GameOptions& options)
     StartInput();  // the Pause key on this window; the gamepad comes up with SDL
     ConnectScreensToGlut();
     OpenScoreKeeping();  // reads the table for the title; says once when nothing can be kept
+    if (options.replayPath.empty()) {
+        StartKeeping();  // finished games not yet in the table go in, off this thread
+    }
     StartScreens();  // the title: a display callback exists before the main loop starts
     if (!options.replayPath.empty()) {
         StartReplay();  // loaded by the entry point before the window was made

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <vector>
 
 #include "common/quote.h"
@@ -22,8 +23,17 @@
 
 namespace {
 
+// The table and the standing are written by whichever thread keeps a game and read by the screens':
+// under this lock, each a copy out.
+std::mutex knownMutex;
 ScoreTable knownTable;
 Standing lastStanding;
+
+void SetKnownTable(const ScoreTable& table)
+{
+    const std::lock_guard<std::mutex> lock(knownMutex);
+    knownTable = table;
+}
 RecordingPlayer recordingChecker = nullptr;  // what checks a finished game before it goes in; none: none go in
 int recordingsNamed = 0;  // recordings this process has named, for unique names
 
@@ -432,8 +442,11 @@ int PlaceOf(const ScoreTable& table, const std::string& recording)
 
 void OpenScoreKeeping()
 {
-    knownTable = {};
-    lastStanding = {};
+    {
+        const std::lock_guard<std::mutex> lock(knownMutex);
+        knownTable = {};
+        lastStanding = {};
+    }
     std::string reason;
     const std::string folder = DataFolder(&reason);
     if (folder.empty()) {
@@ -451,7 +464,7 @@ void OpenScoreKeeping()
     if (!loaded.message.empty()) {
         Say(loaded.message);
     }
-    knownTable = std::move(loaded.table);
+    SetKnownTable(loaded.table);
 }
 
 void SetRecordingChecker(RecordingPlayer checker)
@@ -476,18 +489,21 @@ void KeepPendingGames()
         Say(loaded.message);
     }
     if (WritePendingGames(folder, loaded)) {
-        knownTable = loaded.table;
+        SetKnownTable(loaded.table);
     }
 }
 
 Standing KeepFinishedGame(const FinishedGame& game)
 {
-    lastStanding = KeepGame(game);
-    return lastStanding;
+    const Standing standing = KeepGame(game);
+    const std::lock_guard<std::mutex> lock(knownMutex);
+    lastStanding = standing;
+    return standing;
 }
 
 Standing LastStanding()
 {
+    const std::lock_guard<std::mutex> lock(knownMutex);
     return lastStanding;
 }
 
@@ -522,9 +538,9 @@ Standing KeepGame(const FinishedGame& game)
     if (!loaded.message.empty()) {
         Say(loaded.message);
     }
-    knownTable = loaded.table;
+    SetKnownTable(loaded.table);
     if (loaded.usable != Usable::Yes) {
-        KeepLastRecording(folder, game.recordingPath, knownTable);
+        KeepLastRecording(folder, game.recordingPath, loaded.table);
         return standing;
     }
     ScoreTable table = loaded.table;
@@ -538,7 +554,7 @@ Standing KeepGame(const FinishedGame& game)
         // recording where it streamed.
         return standing;
     }
-    knownTable = table;
+    SetKnownTable(table);
     RemoveDropped(folder, dropped, table);
     KeepLastRecording(folder, game.recordingPath, table);
     RemoveAbandonedRecordings(folder, table);
@@ -561,8 +577,9 @@ std::string StandingText(const Standing& standing)
     return Ordinal(standing.place) + " of " + std::to_string(standing.tableSize);
 }
 
-const ScoreTable& KnownScoreTable()
+ScoreTable KnownScoreTable()
 {
+    const std::lock_guard<std::mutex> lock(knownMutex);
     return knownTable;
 }
 

@@ -64,8 +64,9 @@ Standing LastStanding();
 // "New best score", "3rd of 10", "Not in the table"; empty when nothing was kept.
 std::string StandingText(const Standing& standing);
 
-// The table as last read or written by this process (empty before OpenScoreKeeping).
-const ScoreTable& KnownScoreTable();
+// The table as last read or written by this process (empty before OpenScoreKeeping). The keeping may
+// run on a thread of its own: this and LastStanding hand out copies, safe on any thread.
+ScoreTable KnownScoreTable();
 
 // One entry as the screens show it: "1.  1234  alice  level 3", the name in plain ASCII.
 std::string ScoreLine(const ScoreEntry& entry, int place);

@@ -15,9 +15,12 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "record/recording.h"
@@ -37,22 +40,35 @@ constexpr auto kWriteInterval = std::chrono::milliseconds(50);
 constexpr std::uint64_t kCheckEvery = 500;
 constexpr std::size_t kLongestLine = 128;  // no line the recorder writes is longer
 
-std::array<char, kRingSize> ring;
-std::atomic<std::uint64_t> ringHead{0};  // bytes ever published; written by the frame thread
-std::atomic<std::uint64_t> ringTail{0};  // bytes ever taken to the file; written by the writer
+}  // namespace
 
-std::thread writer;
-std::mutex writerMutex;
-std::condition_variable writerWake;
-bool writerStop = false;             // under writerMutex
-std::atomic<int> writeError{0};      // errno of the writer's first failed write; 0 while none
-std::atomic<bool> drainSoon{false};  // the ring is half full: the writer is woken before its time
+// One recording's file and the writer thread that takes its lines there. Shared by the frame thread
+// (which publishes lines into the ring), the writer, and whoever closes it: a writer that a stalled
+// disk holds past its close keeps the stream alive on its own, and a new recording has a stream of
+// its own meanwhile.
+struct RecordingStream {
+    int fd = -1;
+    std::string path;
+    std::unique_ptr<char[]> ring{new char[kRingSize]};
+    std::atomic<std::uint64_t> head{0};  // bytes ever published; written by the frame thread
+    std::atomic<std::uint64_t> tail{0};  // bytes ever taken to the file; written by the writer
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stop = false;                   // under mutex
+    std::atomic<bool> stopped{false};    // the writer has taken every line to the file and returned
+    std::atomic<int> writeError{0};      // errno of the writer's first failed write; 0 while none
+    std::atomic<bool> drainSoon{false};  // the ring is half full: the writer is woken before its time
+    bool overflowed = false;             // the ring was full once: the recording is given up
+};
 
-int fileDescriptor = -1;
-bool recording = false;              // between BeginRecording and the finish or abandon
-bool ringOverflowed = false;         // the ring was full once: the recording is given up
+namespace {
+
+// How long a game left before its end (the program's exit among them) waits for its writer.
+constexpr int kAbandonWaitMs = 500;
+
+std::shared_ptr<RecordingStream> stream;  // the open recording's; the frame thread's
+bool recording = false;              // between BeginRecording and the seal or abandon
 RecordingHeader startHeader;
-std::string recordingPath;
 
 std::uint64_t stepsRecorded = 0;     // dts recorded, i.e. UpdateWorld calls of the game so far
 std::uint64_t lastCheckAt = 0;       // step count of the last check line
@@ -73,77 +89,85 @@ std::int32_t lastWidth = 0, lastHeight = 0;  // the window size last written
 // Takes every whole line published so far to the file, in one write of the ring's one or two
 // pieces, so that a kill never leaves half a line on disk. After a failed write nothing more is
 // written.
-void DrainRing()
+void DrainRing(RecordingStream& s)
 {
-    const std::uint64_t head = ringHead.load(std::memory_order_acquire);
-    std::uint64_t tail = ringTail.load(std::memory_order_relaxed);
-    while (tail < head && writeError.load(std::memory_order_relaxed) == 0) {
+    const std::uint64_t head = s.head.load(std::memory_order_acquire);
+    std::uint64_t tail = s.tail.load(std::memory_order_relaxed);
+    while (tail < head && s.writeError.load(std::memory_order_relaxed) == 0) {
         const std::size_t at = static_cast<std::size_t>(tail % kRingSize);
         const std::size_t size = static_cast<std::size_t>(head - tail);
         const std::size_t first = std::min(size, kRingSize - at);
-        iovec pieces[2] = {{ring.data() + at, first}, {ring.data(), size - first}};
-        const ssize_t wrote = ::writev(fileDescriptor, pieces, size > first ? 2 : 1);
+        iovec pieces[2] = {{s.ring.get() + at, first}, {s.ring.get(), size - first}};
+        const ssize_t wrote = ::writev(s.fd, pieces, size > first ? 2 : 1);
         if (wrote < 0 && errno == EINTR) {
             continue;
         }
         if (wrote <= 0) {
-            writeError.store(wrote < 0 ? errno : EIO, std::memory_order_relaxed);
+            s.writeError.store(wrote < 0 ? errno : EIO, std::memory_order_relaxed);
             break;
         }
         tail += static_cast<std::uint64_t>(wrote);
     }
-    ringTail.store(writeError.load(std::memory_order_relaxed) != 0 ? head : tail, std::memory_order_release);
+    s.tail.store(s.writeError.load(std::memory_order_relaxed) != 0 ? head : tail, std::memory_order_release);
 }
 
-void WriterLoop()
+void WriterLoop(std::shared_ptr<RecordingStream> s)
 {
-    std::unique_lock<std::mutex> lock(writerMutex);
+    std::unique_lock<std::mutex> lock(s->mutex);
     for (;;) {
-        writerWake.wait_for(lock, kWriteInterval,
-                            [] { return writerStop || drainSoon.load(std::memory_order_relaxed); });
-        drainSoon.store(false, std::memory_order_relaxed);
-        const bool stopping = writerStop;
+        s->wake.wait_for(lock, kWriteInterval, [&s] { return s->stop || s->drainSoon.load(std::memory_order_relaxed); });
+        s->drainSoon.store(false, std::memory_order_relaxed);
+        const bool stopping = s->stop;
         lock.unlock();
-        DrainRing();
+        DrainRing(*s);
         if (stopping) {
+            s->stopped.store(true, std::memory_order_release);
             return;
         }
         lock.lock();
     }
 }
 
-void StopWriter()
+// Tells the writer to take what is left to the file and end. Waits for it without a limit, or at most
+// about limitMs milliseconds (counted in sleeps, so that a clock a test warps does not stretch it);
+// false when it has not ended by then.
+bool StopWriter(RecordingStream& s, int limitMs = -1)
 {
     {
-        const std::lock_guard<std::mutex> lock(writerMutex);
-        writerStop = true;
+        const std::lock_guard<std::mutex> lock(s.mutex);
+        s.stop = true;
     }
-    writerWake.notify_one();
-    if (writer.joinable()) {
-        writer.join();
+    s.wake.notify_one();
+    for (int waited = 0; !s.stopped.load(std::memory_order_acquire); waited += 5) {
+        if (limitMs >= 0 && waited >= limitMs) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    return true;
 }
 
 // Publishes one whole line; a line that does not fit gives the recording up.
 void PublishLine(const char* text, std::size_t size)
 {
-    if (ringOverflowed) {
+    RecordingStream& s = *stream;
+    if (s.overflowed) {
         return;
     }
-    const std::uint64_t head = ringHead.load(std::memory_order_relaxed);
-    const std::uint64_t tail = ringTail.load(std::memory_order_acquire);
+    const std::uint64_t head = s.head.load(std::memory_order_relaxed);
+    const std::uint64_t tail = s.tail.load(std::memory_order_acquire);
     if (head - tail + size > kRingSize) {
-        ringOverflowed = true;
+        s.overflowed = true;
         return;
     }
     const std::size_t at = static_cast<std::size_t>(head % kRingSize);
     const std::size_t first = std::min(size, kRingSize - at);
-    std::memcpy(ring.data() + at, text, first);
-    std::memcpy(ring.data(), text + first, size - first);
-    ringHead.store(head + size, std::memory_order_release);
+    std::memcpy(s.ring.get() + at, text, first);
+    std::memcpy(s.ring.get(), text + first, size - first);
+    s.head.store(head + size, std::memory_order_release);
     // Waking the writer takes no lock: a wake lost to the race is made up by its timer.
-    if (head + size - tail > kRingSize / 2 && !drainSoon.exchange(true, std::memory_order_relaxed)) {
-        writerWake.notify_one();
+    if (head + size - tail > kRingSize / 2 && !s.drainSoon.exchange(true, std::memory_order_relaxed)) {
+        s.wake.notify_one();
     }
 }
 
@@ -311,33 +335,39 @@ void ResetInputs()
     aimPending = false;
     aimWritten = false;
     pointKnown = false;
-    ringOverflowed = false;
-    writeError.store(0);
-    ringHead.store(0);
-    ringTail.store(0);
 }
 
-// Stops the writer, flushes the file to disk and closes it. Returns what went wrong, or empty.
-std::string CloseRecording()
+// Stops the stream's writer (waiting for it without a limit), flushes the file to disk and closes it.
+// Returns what went wrong, or empty.
+std::string CloseStream(RecordingStream& s)
 {
-    StopWriter();
-    recording = false;
+    StopWriter(s);
     std::string error;
-    if (ringOverflowed) {
+    if (s.overflowed) {
         error = "the disk did not keep up with the game";
-    } else if (const int failed = writeError.load(); failed != 0) {
+    } else if (const int failed = s.writeError.load(); failed != 0) {
         error = std::strerror(failed);
-    } else if (::fsync(fileDescriptor) != 0) {
+    } else if (::fsync(s.fd) != 0) {
         error = std::strerror(errno);
-    } else if (struct stat info {}; fstat(fileDescriptor, &info) == 0 && info.st_nlink == 0) {
+    } else if (struct stat info {}; fstat(s.fd, &info) == 0 && info.st_nlink == 0) {
         // Written whole to a file no folder names any more: it goes with the close.
         error = "it was removed while the game was played";
     }
-    if (::close(fileDescriptor) != 0 && error.empty() && errno != EINTR) {
+    if (::close(s.fd) != 0 && error.empty() && errno != EINTR) {
         error = std::strerror(errno);
     }
-    fileDescriptor = -1;
+    s.fd = -1;
     return error;
+}
+
+// However the process ends by exit (Esc, Q, the close button), a game still open keeps its prefix,
+// and the exit waits for a stalled disk half a second at most.
+void AbandonAtExit()
+{
+    const std::string said = AbandonRecording();
+    if (!said.empty()) {
+        std::fprintf(stderr, "vektrel: %s\n", said.c_str());
+    }
 }
 
 }  // namespace
@@ -352,19 +382,19 @@ bool BeginRecording(const std::string& path, const RecordingHeader& header, std:
         }
         return false;
     }
-    fileDescriptor = fd;
-    recordingPath = path;
+    stream = std::make_shared<RecordingStream>();
+    stream->fd = fd;
+    stream->path = path;
     startHeader = header;
     startHeader.windowWidth = WindowSide(header.windowWidth);
     startHeader.windowHeight = WindowSide(header.windowHeight);
     ResetInputs();
     WriteHeader(header);
-    writerStop = false;
-    writer = std::thread(WriterLoop);
+    // Its own thread, never joined: the stream says when it is done, and a writer a stalled disk holds
+    // is left to finish on its own.
+    std::thread(WriterLoop, stream).detach();
     recording = true;
-    // However the process ends by exit (Esc, Q, the close button), a game still open keeps its
-    // prefix and the writer is joined before its thread object goes.
-    static const bool abandonAtExit = std::atexit(AbandonRecording) == 0;
+    static const bool abandonAtExit = std::atexit(AbandonAtExit) == 0;
     (void)abandonAtExit;
     return true;
 }
@@ -433,13 +463,13 @@ bool RecordingOpen()
     return recording;
 }
 
-FinishedRecording FinishRecording()
+SealedRecording SealRecording()
 {
-    FinishedRecording finished{};
+    SealedRecording sealed{};
     if (!recording) {
-        finished.ok = false;
-        finished.error = "no game is being recorded";
-        return finished;
+        sealed.facts.ok = false;
+        sealed.facts.error = "no game is being recorded";
+        return sealed;
     }
     FlushInputs();
     const std::uint64_t digest = FoldState(world, runningDigest, stepsRecorded, true);
@@ -450,27 +480,56 @@ FinishedRecording FinishRecording()
         .Number(world.rowsPassed)
         .Hex(digest)
         .Publish();
-    const std::string error = CloseRecording();
-    finished.digest = DigestText(digest);
+    recording = false;
+    FinishedRecording& facts = sealed.facts;
+    facts.ok = true;
+    facts.digest = DigestText(digest);
+    facts.path = stream->path;
+    facts.score = world.score;
+    facts.level = world.level;
+    facts.rows = world.rowsPassed;
+    facts.date = HeaderWord(startHeader.date);
+    facts.windowWidth = startHeader.windowWidth;
+    facts.windowHeight = startHeader.windowHeight;
+    sealed.stream = std::move(stream);
+    return sealed;
+}
+
+FinishedRecording CloseSealedRecording(SealedRecording& sealed)
+{
+    FinishedRecording finished = sealed.facts;
+    if (sealed.stream == nullptr) {
+        return finished;
+    }
+    const std::string error = CloseStream(*sealed.stream);
+    sealed.stream.reset();
     finished.ok = error.empty();
-    finished.path = recordingPath;
-    finished.score = world.score;
-    finished.level = world.level;
-    finished.rows = world.rowsPassed;
-    finished.date = HeaderWord(startHeader.date);
-    finished.windowWidth = startHeader.windowWidth;
-    finished.windowHeight = startHeader.windowHeight;
     if (!error.empty()) {
-        finished.error = "cannot write the recording " + QuotePath(recordingPath) + ": " + error;
+        finished.error = "cannot write the recording " + QuotePath(finished.path) + ": " + error;
     }
     return finished;
 }
 
-void AbandonRecording()
+FinishedRecording FinishRecording()
+{
+    SealedRecording sealed = SealRecording();
+    return CloseSealedRecording(sealed);
+}
+
+std::string AbandonRecording()
 {
     if (!recording) {
-        return;
+        return {};
     }
     FlushInputs();
-    CloseRecording();
+    recording = false;
+    const std::shared_ptr<RecordingStream> left = std::move(stream);
+    // No flush to disk: a game left before its end proves nothing, and its prefix is as safe in the
+    // system's hands as a kill would leave it.
+    if (!StopWriter(*left, kAbandonWaitMs)) {
+        return "the recording " + QuotePath(left->path) + " is cut short: the disk did not take its last lines within " +
+               std::to_string(kAbandonWaitMs) + " ms";
+    }
+    ::close(left->fd);
+    return {};
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 struct RecordingHeader {
@@ -40,14 +41,33 @@ struct FinishedRecording {
     std::string error;       // why not ok: one line naming the file and the reason
 };
 
-// Writes the closing line from the World as it is now, flushes and fsyncs, closes. Called once the
-// game is over, after the step that ended it has returned (the session finishes the game only
-// then). Without an open recording: ok false, error says so.
+// A recording whose closing line is written but whose file may not yet hold it: what the frame
+// thread hands to whoever waits for the disk.
+struct RecordingStream;
+struct SealedRecording {
+    FinishedRecording facts;                  // ok until its close says otherwise
+    std::shared_ptr<RecordingStream> stream;  // null without an open recording (facts say why)
+};
+
+// Writes the closing line from the World as it is now into the recording's buffer and ends its
+// inputs, without waiting for the disk: the frame thread's part of a game's end, called once the
+// step that ended it has returned (the session finishes the game only then). A new recording may
+// begin at once. Without an open recording: ok false, error says so.
+SealedRecording SealRecording();
+
+// The rest, on any thread: waits for the writer to take every line to the file, flushes it to disk
+// and closes it; ok false with the error when a write or the flush failed, or the file was removed
+// while the game was played.
+FinishedRecording CloseSealedRecording(SealedRecording& sealed);
+
+// Both at once.
 FinishedRecording FinishRecording();
 
-// A game left before its end (Esc or Q mid-game): flushed and closed, no closing line. Does nothing
-// while no recording is open.
-void AbandonRecording();
+// A game left before its end (Esc or Q mid-game, the program's exit): its prefix taken to the file,
+// no closing line, not flushed to disk. Waits for a stalled disk half a second at most; then what the
+// writer had not written is lost and the returned line says so (else empty). Does nothing while no
+// recording is open.
+std::string AbandonRecording();
 
 // Proven: the recording replays on this version of the game to the score its closing line says. It
 // says nothing of who or what made the inputs: a patient script makes the same file as a player.

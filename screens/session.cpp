@@ -1,11 +1,22 @@
 // A player's game from its start to its keeping. Owns the report of the game's end that the World
-// makes from inside a step; the recording is begun and finished, and the game kept, only from here.
-// Writes the game's World only to start the game and give it its handler.
+// makes from inside a step, and the keeper: a thread of its own that waits for the disk and the
+// table's lock, so that no frame does. The recording is begun and sealed, and the game kept, only from
+// here. Writes the game's World only to start the game and give it its handler.
 #include "screens/session.h"
 
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <deque>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "audio/sound.h"
 #include "common/quote.h"
@@ -17,6 +28,93 @@
 namespace {
 
 bool over = false;  // the World reported the game's end in the step under way; cleared by EndSession
+std::string startDate;  // when the game under way started: its entry's date, as its recording's
+
+// How long the program's exit waits for a keeping under way before it leaves it to the next run.
+constexpr int kExitWaitMs = 300;
+
+// Where the keeping of a game stands, for the line the program's exit says when it cannot wait.
+enum class Keeping { Idle, Writing, Flushing, Table };
+
+// The keeper: jobs run in turn on one thread, started with the first, never joined (the program's
+// exit waits for it a little, then leaves).
+struct Keeper {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::function<void()>> jobs;  // under mutex
+    bool busy = false;                       // under mutex: a job runs
+    bool started = false;                    // under mutex
+    std::atomic<Keeping> keeping{Keeping::Idle};
+    std::string keepingPath;                 // the recording of the game being kept; under mutex
+    std::atomic<int> gamesEnded{0};          // games handed to the keeper
+    std::atomic<int> gamesKept{0};           // of those, kept (or found not to be keepable)
+};
+
+// Never destroyed: its thread may still wait on it while the program's exit runs.
+Keeper& keeper = *new Keeper;
+
+void KeeperLoop()
+{
+    std::unique_lock<std::mutex> lock(keeper.mutex);
+    for (;;) {
+        keeper.wake.wait(lock, [] { return !keeper.jobs.empty(); });
+        std::function<void()> job = std::move(keeper.jobs.front());
+        keeper.jobs.pop_front();
+        keeper.busy = true;
+        lock.unlock();
+        job();
+        lock.lock();
+        keeper.busy = false;
+    }
+}
+
+bool KeeperIdle()
+{
+    const std::lock_guard<std::mutex> lock(keeper.mutex);
+    return keeper.jobs.empty() && !keeper.busy;
+}
+
+// At the program's exit (Esc, Q, the close button): a game still played keeps its prefix, and a
+// keeping under way gets a moment; past it, the program leaves at once, saying what becomes of the
+// game. The table is never torn by it (it is only ever renamed into place).
+void LeaveKeeping()
+{
+    const std::string abandoned = AbandonRecording();
+    if (!abandoned.empty()) {
+        std::fprintf(stderr, "vektrel: %s\n", abandoned.c_str());
+    }
+    for (int waited = 0; !KeeperIdle(); waited += 5) {
+        if (waited >= kExitWaitMs) {
+            std::string path;
+            {
+                const std::lock_guard<std::mutex> lock(keeper.mutex);
+                path = keeper.keepingPath;
+            }
+            const std::string said =
+                keeper.keeping.load() == Keeping::Writing
+                    ? "leaving before the disk took the end of the recording " + QuotePath(path) +
+                          ": it is cut short there, and the game is not kept"
+                    : "leaving before the game just played was kept: its recording " + QuotePath(path) +
+                          " goes into the table at the next start, game end or --scores";
+            std::fprintf(stderr, "vektrel: %s\n", said.c_str());
+            std::fflush(nullptr);
+            _exit(0);  // no destructor runs under the keeper's feet
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+void Post(std::function<void()> job)
+{
+    const std::lock_guard<std::mutex> lock(keeper.mutex);
+    keeper.jobs.push_back(std::move(job));
+    if (!keeper.started) {
+        keeper.started = true;
+        std::thread(KeeperLoop).detach();
+        std::atexit(LeaveKeeping);
+    }
+    keeper.wake.notify_one();
+}
 
 // The game's World's handler while a player's game runs: every event has its sound, and the end of
 // the game is acted on once the step that reported it has run to its end.
@@ -40,29 +138,28 @@ std::string UtcDate()
     return text;
 }
 
-// The recording's closing line, from the World as the step left it; what it says of the game
-// (its date, the window it started in, its digest) goes with the entry.
-FinishedGame FinishGame()
+// The keeper's part of a game's end: the recording taken to disk and closed, then the game kept.
+void KeepEndedGame(FinishedGame game, SealedRecording sealed)
 {
-    FinishedGame game;
-    game.score = world.score;
-    game.level = world.level;
-    game.rows = world.rowsPassed;
-    game.windowWidth = windowWidth;
-    game.windowHeight = windowHeight;
-    if (RecordingOpen()) {
-        const FinishedRecording finished = FinishRecording();
+    if (sealed.stream != nullptr) {
+        {
+            const std::lock_guard<std::mutex> lock(keeper.mutex);
+            keeper.keepingPath = sealed.facts.path;
+        }
+        keeper.keeping = Keeping::Writing;
+        const FinishedRecording finished = CloseSealedRecording(sealed);
         if (finished.ok) {
-            game.date = finished.date;
-            game.windowWidth = finished.windowWidth;
-            game.windowHeight = finished.windowHeight;
             game.digest = finished.digest;
             game.recordingPath = finished.path;
         } else {
+            // Among them a recording removed while it was played: its entry names none.
             std::fprintf(stderr, "vektrel: %s\n", finished.error.c_str());
         }
     }
-    return game;
+    keeper.keeping = Keeping::Table;
+    KeepFinishedGame(game);
+    keeper.keeping = Keeping::Idle;
+    keeper.gamesKept += 1;
 }
 
 }  // namespace
@@ -79,6 +176,7 @@ void StartSession()
         std::fprintf(stderr, "vektrel: this game is not recorded: %s: %s\n", QuotePath(path).c_str(), reason.c_str());
     }
     over = false;
+    startDate = header.date;
     world.events = SessionEvent;
     StartScriptedGame(world, start);  // the generator's state stays as it is: no draw is added or lost
 }
@@ -94,10 +192,39 @@ void EndSession()
         return;
     }
     over = false;
-    KeepFinishedGame(FinishGame());  // the table written under its lock, before the game-over screen comes
+    // From the World as the step left it, on this thread; the disk and the lock are the keeper's.
+    FinishedGame game;
+    game.score = world.score;
+    game.level = world.level;
+    game.rows = world.rowsPassed;
+    game.date = startDate;
+    game.windowWidth = windowWidth;
+    game.windowHeight = windowHeight;
+    SealedRecording sealed = SealRecording();
+    if (sealed.stream != nullptr) {
+        game.windowWidth = sealed.facts.windowWidth;
+        game.windowHeight = sealed.facts.windowHeight;
+    }
+    keeper.gamesEnded += 1;
+    Post([game, sealed]() mutable { KeepEndedGame(game, std::move(sealed)); });
+}
+
+void WaitForKeeping()
+{
+    while (!KeeperIdle()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void StartKeeping()
+{
+    Post(KeepPendingGames);
 }
 
 std::optional<Standing> SessionStanding()
 {
-    return LastStanding();  // kept at once, in EndSession: known as soon as it is asked for
+    if (keeper.gamesKept.load() < keeper.gamesEnded.load()) {
+        return std::nullopt;  // the keeper is still at it: the game-over screen asks again next frame
+    }
+    return LastStanding();
 }

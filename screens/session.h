@@ -18,9 +18,19 @@ void StartSession();
 bool SessionOver();
 
 // The game is over and its step has run to its end: the recording gets its closing line from the
-// World as the step left it and is closed, and the game is kept in the score table. Does nothing
-// when no game is over.
+// World as the step left it, and the keeper (a thread of the session's) takes it to disk and keeps
+// the game in the score table; no disk or lock wait falls on the caller. Does nothing when no game
+// is over. At the program's exit a keeping under way gets 0.3 s, then is left to the next run with
+// one line saying so.
 void EndSession();
+
+// Waits until the keeper has nothing left to do: for a caller that must see a game kept before it
+// goes on (a test); the game itself never waits for it.
+void WaitForKeeping();
+
+// After the table is first read at start-up: the keeper puts finished games not yet in the table
+// into it (KeepPendingGames), without the title waiting for it.
+void StartKeeping();
 
 // Where the last game that ended stands in the table: nothing while its keeping is still under way
 // (the game-over screen shows the standing once it is known); before any game is kept since the

@@ -265,6 +265,7 @@ TEST_F(GameOverTableTest, ShowsTheStandingAboveAndTheTableBelowWithoutMovingItsL
     ShipHit(world);
     ASSERT_TRUE(SessionOver());
     EndSession();
+    WaitForKeeping();
     const std::optional<Standing> standing = SessionStanding();
     ASSERT_TRUE(standing.has_value());
     ASSERT_EQ(StandingText(*standing), "New best score");

@@ -27,6 +27,7 @@
 #include "platform/gamepad.h"
 #include "screens/game_over.h"
 #include "screens/play.h"
+#include "screens/session.h"
 #include "screens/test_clock.h"
 #include "screens/title.h"
 #include "world/step.h"
@@ -271,6 +272,7 @@ TEST_F(GamepadTest, AGamePlayedWithThePadAndTheMouseLeavesARecordingThatProvesIt
     }
     ASSERT_EQ(CurrentScreen(), &GameOverScreen);
     EXPECT_FALSE(RecordingOpen()) << "the game over closes the recording";
+    WaitForKeeping();
     const std::int32_t score = world.score;
     // The game just played is the last one kept, whether it made the table or not.
     const VerifyResult result = VerifyRecording(LastRecordingPath());

@@ -2,7 +2,11 @@
 // end once the step that made it has run to its end, its recording finished and its entry kept, and
 // its standing asked for by the game-over screen.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -83,6 +87,7 @@ TEST_F(SessionTest, ALostGameIsFinishedKeptAndShownOnceItsStepHasRunToItsEnd)
     EXPECT_NE(printed.find("Game over! Level: 1  Score: " + std::to_string(world.score) + "\n"), std::string::npos)
         << printed;
 
+    WaitForKeeping();
     const std::optional<Standing> standing = SessionStanding();
     ASSERT_TRUE(standing.has_value());
     EXPECT_TRUE(standing->kept);
@@ -97,6 +102,34 @@ TEST_F(SessionTest, ALostGameIsFinishedKeptAndShownOnceItsStepHasRunToItsEnd)
     // Nothing more comes of that game: further ticks of another screen do not end it again.
     SetScreen(nullptr);
     EXPECT_EQ(KnownScoreTable().entries.size(), 1u);
+}
+
+// The disk and the table's lock are waited for off the frame: with the lock held by another game, the
+// game's end returns at once and the game-over screen has no standing to show until it is kept.
+TEST_F(SessionTest, TheGamesEndWaitsForNoLockAndTheStandingComesOnceKept)
+{
+    StartSession();
+    world.score = 77;
+    world.shields = 0;
+    const int held = open((data + "/vektrel/scores.lock").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    ShipHit(world);
+    ASSERT_TRUE(SessionOver());
+    const auto start = std::chrono::steady_clock::now();
+    EndSession();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100)) << "the frame waited";
+    EXPECT_FALSE(SessionStanding().has_value()) << "a standing shown before the game is kept";
+    EXPECT_FALSE(RecordingOpen());
+    StartSession();  // a new game may start while the last is being kept
+    EXPECT_TRUE(RecordingOpen());
+    close(held);
+    WaitForKeeping();
+    const std::optional<Standing> standing = SessionStanding();
+    ASSERT_TRUE(standing.has_value());
+    EXPECT_EQ(StandingText(*standing), "New best score");
+    ASSERT_EQ(KnownScoreTable().entries.size(), 1u);
+    EXPECT_EQ(KnownScoreTable().entries[0].score, 77);
+    AbandonRecording();
 }
 
 // A game left before its end (the window hidden, then Esc) is not kept: no report of its end came.

@@ -8,6 +8,7 @@
 #include "common/quote.h"
 #include "keep/folders.h"
 #include "keep/settings_file.h"
+#include "submit/board_sender.h"
 
 namespace {
 
@@ -137,6 +138,17 @@ bool ApplyOption(int argc, char** argv, int& i, OptionsParse& result)
         result.options.replayPath = std::string(value);
         return true;
     }
+    if (argument == "--board") {
+        if (!TakeValue(argc, argv, i, argument, hasValue, value, result)) {
+            return false;
+        }
+        if (!IsBoardUrl(std::string(value))) {
+            result.error = "invalid board " + Quote(value) + " for '--board' (an http:// or https:// address)";
+            return false;
+        }
+        result.options.board = std::string(value);
+        return true;
+    }
     result.error = "unrecognized option " + Quote(argv[i]);
     return false;
 }
@@ -241,6 +253,8 @@ const char* UsageText()
            "                       Esc leaves it sooner); nothing is recorded or kept;\n"
            "                       FILE 'last' is the last game played, 'best' the best kept\n"
            "  --no-keep            keep nothing: no settings read, no score or recording kept\n"
+           "  --board URL          send each kept game's recording to the shared score board\n"
+           "                       at URL (vektrel-board), which shows its place on it\n"
            "  --scores             print the score table, with whether each entry's recording\n"
            "                       still proves it, and exit\n"
            "  --help               print this help and exit\n"

@@ -15,6 +15,7 @@ struct GameOptions {
                                   // play; -1 (not given): the display's refresh rate
     std::string replayPath;       // --replay FILE: watch that recording instead of the title; empty for none
     bool noKeep = false;          // --no-keep: no settings read, no score or recording kept
+    std::string board;            // --board URL: the shared score board each kept game is sent to; empty for none
 };
 
 enum class OptionsAction {

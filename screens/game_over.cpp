@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "render/game_over_view.h"
 #include "screens/title.h"
+#include "submit/board_sender.h"
 #include "world/view.h"
 #include "world/world.h"
 
@@ -29,6 +30,25 @@ char tableLines[kTableSize][kShownLineSize];       // "1.  1234  alice  level 3"
 const char* tableLineTexts[kTableSize];            // tableLines, as the view takes them
 int tableLineCount = 0;                            // 0..kTableSize
 int newEntryLine = -1;                             // the line of the game just played, or -1
+std::uint64_t boardTicket = 0;                     // the game's ticket with the shared board; 0 for none
+BoardAnswer boardAnswer;                           // its answer as last shown
+char boardLine[kShownLineSize];                    // "Board: 12th", or empty
+
+// The board's answer, looked at each tick: a new one is formatted, and an answer that is final is
+// said once on standard output too, as the game-over line is.
+void LookAtBoard()
+{
+    const BoardAnswer answer = BoardAnswerFor(boardTicket);
+    if (answer.state == boardAnswer.state && answer.place == boardAnswer.place) {
+        return;
+    }
+    boardAnswer = answer;
+    FormatBoardAnswer(answer, boardLine, sizeof boardLine);
+    if (answer.state != BoardState::Sending && answer.state != BoardState::None) {
+        std::printf("%s\n", boardLine);
+        std::fflush(stdout);
+    }
+}
 
 void FormatStanding()
 {
@@ -52,6 +72,9 @@ void GameOverEnter()
     gameOverLastTime = now;
     std::printf("Game over! Level: %d  Score: %d\n", world.level, world.score);
     FormatStanding();
+    boardAnswer = BoardAnswer{};
+    boardLine[0] = '\0';
+    LookAtBoard();
 }
 
 void GameOverTick()
@@ -62,6 +85,7 @@ void GameOverTick()
         gameOverElapsed += tick.seconds;
     }
     gameOverLastTime = now;
+    LookAtBoard();
     if (gameOverElapsed > kScreenLength) {
         SetScreen(&TitleScreen);
     }
@@ -108,6 +132,7 @@ void GameOverPaint()
     view.table = tableLineTexts;
     view.tableCount = tableLineCount;
     view.newEntryLine = newEntryLine;
+    view.board = boardLine;
     DrawGameOverView(view);
 }
 
@@ -140,6 +165,11 @@ GameOverText GameOverTextLayout(double e, std::int32_t height)
     // An integer division, as the strokes are whole pixels wide; a window under 100 pixels still gets 1.
     text.lineWidth = std::max(1.0f, static_cast<float>(height / 100));
     return text;
+}
+
+void SetBoardTicket(std::uint64_t ticket)
+{
+    boardTicket = ticket;
 }
 
 double GameOverElapsed()

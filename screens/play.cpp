@@ -11,6 +11,7 @@
 #include "record/recording.h"
 #include "render/world_view.h"
 #include "screens/game_over.h"
+#include "submit/board_sender.h"
 #include "weapons/laser.h"
 #include "world/step.h"
 #include "world/view.h"
@@ -53,6 +54,9 @@ void EndGame()
     }
     // Kept (the table written under its lock) before the game-over screen shows where it stands.
     KeepFinishedGame(game);
+    // Then sent to the shared board, if there is one, by its own thread; the game-over screen shows
+    // the answer when it comes.
+    SetBoardTicket(SendGameToBoard(game.recordingPath, LastRecordingPath(), game.digest));
     SetScreen(&GameOverScreen);
 }
 

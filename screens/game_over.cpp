@@ -1,13 +1,16 @@
-// The game-over screen. Owns its timing and the score-table lines it shows; reads the World's level
-// and score and writes the World's two text buffers (no game runs while it is current).
+// The game-over screen. Owns its timing and the score-table lines it shows, which it asks the session
+// for; reads the World's level and score and writes the World's two text buffers (no game runs
+// while it is current).
 #include "screens/game_over.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "keep/score_keeper.h"
 #include "platform/clock.h"
 #include "render/game_over_view.h"
+#include "screens/session.h"
 #include "screens/title.h"
 #include "submit/board_sender.h"
 #include "world/view.h"
@@ -22,23 +25,24 @@ constexpr double kPressIgnoredFor = 1.5;   // seconds after entering in which a 
 double gameOverLastTime = 0.0;  // seconds; clock reading at the previous idle tick
 double gameOverElapsed = 0.0;   // seconds since the screen was last entered
 
-// Where the game stands and the table, formatted at entry and drawn small above and below the two
-// lines of the phases, where those never reach.
+// Where the game stands and the table, formatted once the session knows the standing (asked every
+// frame until then) and drawn small above and below the two lines of the phases, where those never
+// reach; empty until then.
 constexpr std::size_t kShownLineSize = 64;
+bool standingShown = false;                        // the lines below hold the standing since entering
 char standingLine[kShownLineSize];                 // "New best score", "3rd of 10", or empty
 char tableLines[kTableSize][kShownLineSize];       // "1.  1234  alice  level 3"
 const char* tableLineTexts[kTableSize];            // tableLines, as the view takes them
 int tableLineCount = 0;                            // 0..kTableSize
 int newEntryLine = -1;                             // the line of the game just played, or -1
-std::uint64_t boardTicket = 0;                     // the game's ticket with the shared board; 0 for none
-BoardAnswer boardAnswer;                           // its answer as last shown
+BoardAnswer boardAnswer;                           // the shared board's answer as last shown
 char boardLine[kShownLineSize];                    // "Board: 12th", or empty
 
-// The board's answer, looked at each tick: a new one is formatted, and an answer that is final is
-// said once on standard output too, as the game-over line is.
-void LookAtBoard()
+// The shared board's answer for the game, asked of the session each tick: a new one is formatted,
+// and one that is final is said once on standard output too, as the game-over line is.
+void FollowBoard()
 {
-    const BoardAnswer answer = BoardAnswerFor(boardTicket);
+    const BoardAnswer answer = SessionBoardAnswer();
     if (answer.state == boardAnswer.state && answer.place == boardAnswer.place) {
         return;
     }
@@ -50,9 +54,8 @@ void LookAtBoard()
     }
 }
 
-void FormatStanding()
+void FormatStanding(const Standing& standing)
 {
-    const Standing standing = LastStanding();
     std::snprintf(standingLine, sizeof standingLine, "%s", StandingText(standing).c_str());
     const ScoreTable& table = KnownScoreTable();
     tableLineCount = static_cast<int>(std::min(table.entries.size(), kTableSize));
@@ -64,6 +67,19 @@ void FormatStanding()
     newEntryLine = standing.kept ? standing.place - 1 : -1;
 }
 
+// The standing and the table, once the session knows where the game stands.
+void FollowStanding()
+{
+    if (standingShown) {
+        return;
+    }
+    const std::optional<Standing> standing = SessionStanding();
+    if (standing.has_value()) {
+        FormatStanding(*standing);
+        standingShown = true;
+    }
+}
+
 // Every entry, including a restore after a hide, reports the result again and restarts the sequence.
 void GameOverEnter()
 {
@@ -71,10 +87,14 @@ void GameOverEnter()
     gameOverElapsed = 0.0;
     gameOverLastTime = now;
     std::printf("Game over! Level: %d  Score: %d\n", world.level, world.score);
-    FormatStanding();
+    standingShown = false;
+    standingLine[0] = '\0';
+    tableLineCount = 0;
+    newEntryLine = -1;
+    FollowStanding();
     boardAnswer = BoardAnswer{};
     boardLine[0] = '\0';
-    LookAtBoard();
+    FollowBoard();
 }
 
 void GameOverTick()
@@ -85,7 +105,7 @@ void GameOverTick()
         gameOverElapsed += tick.seconds;
     }
     gameOverLastTime = now;
-    LookAtBoard();
+    FollowBoard();
     if (gameOverElapsed > kScreenLength) {
         SetScreen(&TitleScreen);
     }
@@ -123,6 +143,7 @@ void GameOverCommand(ScreenCommand command)
 
 void GameOverPaint()
 {
+    FollowStanding();
     FormatLines(gameOverElapsed);
     GameOverView view{};
     view.lines[0] = world.textLine1;
@@ -165,11 +186,6 @@ GameOverText GameOverTextLayout(double e, std::int32_t height)
     // An integer division, as the strokes are whole pixels wide; a window under 100 pixels still gets 1.
     text.lineWidth = std::max(1.0f, static_cast<float>(height / 100));
     return text;
-}
-
-void SetBoardTicket(std::uint64_t ticket)
-{
-    boardTicket = ticket;
 }
 
 double GameOverElapsed()

@@ -12,9 +12,5 @@ extern const Screen GameOverScreen;
 // The placement of the texts elapsed seconds after entering, in a window of the given height.
 GameOverText GameOverTextLayout(double elapsed, std::int32_t windowHeight);
 
-// The shared board's ticket of the game that just ended (0 for none): its answer shows under the
-// standing when it comes. Set by the play screen before it switches here.
-void SetBoardTicket(std::uint64_t ticket);
-
 // Seconds since the screen was last entered, as counted by its idle ticks.
 double GameOverElapsed();

@@ -37,7 +37,7 @@ cases=(
     "--replay|2|err|vektrel: option '--replay' requires an argument Try 'vektrel --help' for more information\."
     "--replay=|2|err|vektrel: option '--replay' needs a recording's file name Try .*"
     "--replay /nonexistent/game.vrec|2|err|vektrel: cannot replay '/nonexistent/game.vrec': cannot read script '/nonexistent/game.vrec': No such file or directory"
-    "--replay /dev/null|2|err|vektrel: cannot replay '/dev/null': not a game's recording: its first line is not 'vektrel-recording 1'"
+    "--replay /dev/null|2|err|vektrel: cannot replay '/dev/null': cannot read script '/dev/null': it is a device, not a regular file"
     # A path is shown quoted whatever it holds: a terminal's escape as '?', a long one whole.
     "--replay "$'/nonexistent/\e]2;x\a'"|2|err|vektrel: cannot replay '/nonexistent/[?]]2;x[?]': cannot read script '/nonexistent/[?]]2;x[?]': No such file or directory"
     "--replay /nonexistent/a-folder-name-well-past-forty-characters/game.vrec|2|err|vektrel: cannot replay '/nonexistent/a-folder-name-well-past-forty-characters/game.vrec': cannot read script '/nonexistent/a-folder-name-well-past-forty-characters/game.vrec': No such file or directory"

@@ -1,7 +1,6 @@
 // The check of a recording: the game played again headless, on a World of its own, and held against
 // its check lines and its closing line. The game's own World is never touched, so a check may run
 // while a game goes on.
-#include <charconv>
 #include <cmath>
 #include <memory>
 
@@ -18,17 +17,12 @@ namespace {
 // Set from inside the step that ended the replayed game; one per thread, as each check's World is.
 thread_local bool gameEnded = false;
 
-void NoteGameOver()
+// A check plays no sound: of the World's events only the game's end counts.
+void NoteGameOver(const WorldEvent& event)
 {
-    gameEnded = true;
-}
-
-std::string Hex(std::uint64_t value)
-{
-    char digits[16];
-    const char* end = std::to_chars(digits, digits + 16, value, 16).ptr;
-    const std::size_t size = static_cast<std::size_t>(end - digits);
-    return std::string(16 - size, '0') + std::string(digits, size);
+    if (event.kind == WorldEventKind::GameOver) {
+        gameEnded = true;
+    }
 }
 
 std::string Standing(std::int32_t score, std::int32_t level, std::int32_t rows)
@@ -192,8 +186,9 @@ VerifyResult Judge(const World& world, const RecordingFacts& facts, const Played
     const bool same = gameEnded && !played.inputsLeft && facts.endScore == world.score &&
                       facts.endLevel == world.level && facts.endRows == world.rowsPassed && facts.endDigest == digest;
     if (same) {
+        // What proving is, said where it is claimed: the inputs replay to the score, on this version.
         result.message = "proves " + Standing(result.score, result.level, result.rows) + " in " +
-                         std::to_string(played.steps) + " steps";
+                         std::to_string(played.steps) + " steps: its inputs replay to that score on vektrel " VEKTREL_VERSION;
         return result;
     }
     result.status = VerifyStatus::Mismatch;
@@ -207,8 +202,8 @@ VerifyResult Judge(const World& world, const RecordingFacts& facts, const Played
                          ", before the recording's inputs did" + since;
     } else {
         result.message = "the game played again ends with " + Standing(world.score, world.level, world.rowsPassed) +
-                         " and digest " + Hex(digest) + ", the recording says " +
-                         Standing(facts.endScore, facts.endLevel, facts.endRows) + " and " + Hex(facts.endDigest) +
+                         " and digest " + DigestText(digest) + ", the recording says " +
+                         Standing(facts.endScore, facts.endLevel, facts.endRows) + " and " + DigestText(facts.endDigest) +
                          "; the difference shows by step " + std::to_string(played.steps) + since;
     }
     return result;
@@ -221,8 +216,7 @@ VerifyResult VerifyRecording(const std::string& path)
     VerifyResult result{VerifyStatus::BadInput, 0, 0, 0, 0, false, {}};
     // On the heap: a World is too large for some threads' stacks.
     const auto checked = std::make_unique<World>();
-    checked->events = nullptr;  // no sound from a check
-    checked->gameOver = NoteGameOver;
+    checked->events = NoteGameOver;
     gameEnded = false;
     Player player(*checked);
     // Played as it is read: a recording is never held in memory, however long.

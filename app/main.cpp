@@ -119,7 +119,11 @@ int main(int argc, char** argv)
         std::string error;
         // "best" and "last" name the kept recordings.
         const std::string asked = parsed.options.replayPath;
-        parsed.options.replayPath = ReplayPathFor(asked, &error);
+        std::string note;
+        parsed.options.replayPath = ReplayPathFor(asked, &error, &note);
+        if (!note.empty()) {
+            std::fprintf(stderr, "vektrel: %s\n", PrintableLine(note).c_str());
+        }
         if (parsed.options.replayPath.empty()) {
             std::fprintf(stderr, "vektrel: cannot replay %s: %s\n", QuotePath(asked).c_str(), error.c_str());
             return kUsageError;

@@ -30,6 +30,7 @@
 #include <string>
 
 #include "app/gl_state.h"
+#include "app/shell_screen.h"
 #include "colours/colour_vision.h"
 #include "record/recording.h"
 #include "render/colour_scheme.h"
@@ -173,10 +174,11 @@ const State* FindState(const char* name)
     return nullptr;
 }
 
-// One frame as a player's game draws it, finished by the renderer.
+// One frame as a player's game draws it and puts it on the screen, finished by the renderer.
 void DrawFrame()
 {
     DrawWorld();
+    PresentFrame();
     glFinish();
 }
 

@@ -2,7 +2,7 @@
 // Reads the World and writes only its textLine2 buffer, where the HUD lines are formatted.
 #include "render/world_view.h"
 
-#include <GL/freeglut.h>
+#include <GL/glu.h>
 
 #include <algorithm>
 #include <cmath>
@@ -31,7 +31,6 @@ constexpr GLuint kFloorGunList = 2;
 constexpr GLuint kRightGunList = 3;
 constexpr GLuint kMissileList = 4;
 
-constexpr float kHudScale = 0.00041666668f;      // 1/2400: font units to scene units at depth 1
 constexpr float kMessageScale = 0.0016666667f;   // 1/600
 constexpr float kCaptionScale = 0.00083333335f;  // 1/1200: "Paused" over some two fifths of a 4:3 view
 constexpr float kCaptionZ = -0.05f;  // the caption's baseline: its capitals (0.1 high) span the view's middle
@@ -304,9 +303,9 @@ void DrawOverlay(const char* caption)
     glLineWidth(LineWidthFor(200));
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     std::snprintf(world.textLine2, sizeof world.textLine2, "Score: %d", world.score);
-    DrawCornerText(world.textLine2, kHudScale, 0, hx, hz);
+    DrawCornerText(world.textLine2, kHudTextScale, 0, hx, hz);
     std::snprintf(world.textLine2, sizeof world.textLine2, "Shields: %d", world.shields);
-    DrawCornerText(world.textLine2, kHudScale, 1, hx, hz);
+    DrawCornerText(world.textLine2, kHudTextScale, 1, hx, hz);
     DrawLevelMark(hx, t);
 
     if (world.message != nullptr) {
@@ -324,7 +323,6 @@ void DrawOverlay(const char* caption)
     }
 
     DrawSoundNotice();
-    glutSwapBuffers();
     glEnable(GL_DEPTH_TEST);
 }
 

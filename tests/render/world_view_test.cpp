@@ -87,9 +87,9 @@ struct Frame {
     bool Holds(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
 };
 
-// The back buffer after the frame. A player's frame has been swapped by then: Mesa's software renderer
-// swaps by copying the back buffer to the window and keeps it, and every test of such a frame looks for
-// pixels only that frame draws, so a platform that dropped the buffer would fail them, not pass them.
+// The back buffer after the frame, where the world view draws it (the shell swaps it afterwards).
+// Every test of a frame looks for pixels only that frame draws, so a frame left unfinished fails
+// them, not passes them.
 Frame ReadFrame()
 {
     Frame frame;
@@ -214,7 +214,7 @@ protected:
         glLineWidth(1.0f);
 
         // An empty trench with the ship in the middle of its section: no barrier, gun, missile, explosion,
-        // beam, flash or message; the demo flag set, so that nothing is swapped. The gun slots are where
+        // beam, flash or message; the demo flag set, so that no HUD is drawn. The gun slots are where
         // every game has them.
         world = World{};
         InitGunSlots();

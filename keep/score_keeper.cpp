@@ -523,6 +523,26 @@ std::string ReplayPathFor(const std::string& name, std::string* reason, std::str
     return best.empty() ? BestRecordedPath(reason, note) : best;
 }
 
+bool EntryForRecording(const std::string& path, ScoreEntry* entry)
+{
+    std::string why;
+    const std::string folder = DataFolder(&why);
+    struct stat wanted {};
+    if (folder.empty() || stat(path.c_str(), &wanted) != 0) {
+        return false;
+    }
+    for (const ScoreEntry& kept : knownTable.entries) {
+        struct stat info {};
+        const std::string recording = EntryRecordingPath(kept, folder);
+        if (!recording.empty() && stat(recording.c_str(), &info) == 0 && info.st_dev == wanted.st_dev &&
+            info.st_ino == wanted.st_ino) {
+            *entry = kept;
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string EntryRecordingPath(const ScoreEntry& entry, const std::string& folder)
 {
     return entry.recording.empty() ? std::string() : RecordingsFolder(folder) + "/" + entry.recording;

@@ -99,6 +99,10 @@ struct EntryProof {
 
 EntryProof CheckEntryProof(const ScoreEntry& entry, const std::string& folder, RecordingPlayer player);
 
+// The entry of the table known to this process whose recording is the file at path, under any of its
+// names (last.vrec is a second name of one); false when no entry's is.
+bool EntryForRecording(const std::string& path, ScoreEntry* entry);
+
 // The entry's recording in the folder's recordings, or empty when it names none.
 std::string EntryRecordingPath(const ScoreEntry& entry, const std::string& folder);
 

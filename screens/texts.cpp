@@ -83,6 +83,14 @@ constexpr TextRow kTexts[] = {
     {Text::OptionsNotKept, "", "Nothing is kept in this run: changes last until you quit"},
     {Text::OptionsNotWritten, "s", "Settings not saved (%s): changes last until you quit"},
 
+    {Text::ReplayMark, "s", "Replay  %s"},
+    {Text::ReplaySpeedHalf, "", "0.5x"},
+    {Text::ReplaySpeedOne, "", "1x"},
+    {Text::ReplaySpeedTwo, "", "2x"},
+    {Text::ReplaySpeedFour, "", "4x"},
+    {Text::ReplayAbout, "dss", "%d points  %s  %s"},
+    {Text::ReplayAboutNoName, "ds", "%d points  %s"},
+
     {Text::HudLevel, "d", "Level %d"},
 };
 

@@ -87,6 +87,13 @@ enum class Text : std::uint16_t {
     // The scores screen.
 
     // Replays.
+    ReplayMark,        // %s: the speed, one of the four below
+    ReplaySpeedHalf,
+    ReplaySpeedOne,
+    ReplaySpeedTwo,
+    ReplaySpeedFour,
+    ReplayAbout,       // %d %s %s: the recording's score, the player's name and the date
+    ReplayAboutNoName, // %d %s: the score and the date, for a recording no entry of the table names
 
     // Play's HUD and the game over.
     HudLevel,  // %d: the level, small in the bottom-left corner of play

@@ -14,7 +14,7 @@ extern const Screen ReplayScreen;
 bool LoadReplay(const std::string& path, std::string* error);
 
 // Starts the loaded recording's game from its header: called before the replay screen is entered.
-// The window size the shell keeps is left as it is; the World is fed the recorded one. The replay
+// The window on the screen is left as it is; the World is fed the recorded size. The replay
 // leads back to returnTo (a press, Esc, Back, or two seconds after its end). who names the player in
 // the replay's marks; empty: the score table's entry for this recording names them, if there is one.
 void StartReplay(const Screen* returnTo = nullptr, const std::string& who = {});

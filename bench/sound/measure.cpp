@@ -18,7 +18,7 @@
 #include "audio/sound.h"
 #include "audio/synth.h"
 #include "weapons/laser.h"
-#include "weapons/random.h"
+#include "world/random.h"
 #include "world/start.h"
 #include "world/step.h"
 #include "world/world.h"
@@ -121,7 +121,7 @@ Figures Measure(const std::vector<std::int16_t>& stereo)
 std::vector<std::int16_t> MusicAlone()
 {
     ResetMixer();
-    StartWorld({.level = 1});
+    StartWorld(world, {.level = 1});
     SetPlayRunning(true);
     std::vector<std::int16_t> out(2 * 20 * static_cast<std::size_t>(kSampleRate));
     for (std::size_t at = 0; at < out.size(); at += 2 * 800) {
@@ -141,9 +141,9 @@ double fillLongest = 0.0;
 std::vector<std::int16_t> BusyMinute()
 {
     ResetMixer();
-    StartWorld({.seed = 31, .level = 4});
+    StartWorld(world, {.seed = 31, .level = 4});
     SetSoundOutputOpen(true);
-    SetWorldEventHandler(PlayEventSound);
+    world.events = PlayEventSound;
     SetPlayRunning(true);
     std::vector<std::int16_t> out;
     constexpr int kFramesPerStep = 512;  // a step of 1/60 s and the output's buffer, as the game has them
@@ -151,12 +151,12 @@ std::vector<std::int16_t> BusyMinute()
     double fillTotal = 0.0;
     for (int s = 0; s < 60 * 60; ++s) {
         if (s % 13 == 0) {
-            SetAim(((s * 37) % 101) / 100.0f, ((s * 53) % 101) / 100.0f);
+            SetAim(world, ((s * 37) % 101) / 100.0f, ((s * 53) % 101) / 100.0f);
         }
         if (s % 33 == 0) {
-            FireLaser();  // 1.8 shots a second, as a player fires
+            FireLaser(world);  // 1.8 shots a second, as a player fires
         }
-        UpdateWorld(1.0 / 60);
+        UpdateWorld(world, 1.0 / 60);
         if (world.shields <= 0) {
             world.shields = 3;  // a minute of play, not of the game-over screen
         }
@@ -170,7 +170,7 @@ std::vector<std::int16_t> BusyMinute()
         out.insert(out.end(), step.begin(), step.begin() + 2 * (kSampleRate / 60 - kFramesPerStep));
     }
     fillMean = fillTotal / (60 * 60);
-    SetWorldEventHandler(nullptr);
+    world.events = nullptr;
     SetPlayRunning(false);
     return out;
 }

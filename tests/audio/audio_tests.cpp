@@ -24,7 +24,7 @@
 #include "audio/sound_queue.h"
 #include "audio/synth.h"
 #include "weapons/laser.h"
-#include "weapons/random.h"
+#include "world/random.h"
 #include "world/start.h"
 #include "world/step.h"
 #include "world/world.h"
@@ -331,11 +331,11 @@ TEST_F(Synth, SynthesisIsTheSameEveryTimeAndDrawsNothingFromTheGamesGenerator) {
         const EffectSamples sound = EffectSound(effect);
         first.insert(first.end(), sound.samples, sound.samples + sound.count);
     }
-    SeedRandom(4242);
-    const int expected = RandomDraw();
-    SeedRandom(4242);
+    world.random.state = 4242;
+    const int expected = RandomDraw(world.random);
+    world.random.state = 4242;
     SynthesizeEffects();
-    EXPECT_EQ(RandomDraw(), expected);
+    EXPECT_EQ(RandomDraw(world.random), expected);
     std::size_t at = 0;
     for (const Effect effect : AllEffects()) {
         const EffectSamples sound = EffectSound(effect);
@@ -565,7 +565,7 @@ class SoundPath : public Synth {
 protected:
     void SetUp() override {
         ResetMixer();
-        StartWorld({.level = 1});
+        StartWorld(world, {.level = 1});
         SetMuted(false);
         SetMusicOn(true);
         SetVolume(100);
@@ -578,7 +578,7 @@ protected:
         SetPlayRunning(false);
         SetMuted(false);
         SetSoundOutputOpen(false);
-        SetWorldEventHandler(nullptr);
+        world.events = nullptr;
         world = World{};
         ResetMixer();
     }
@@ -818,20 +818,20 @@ TEST_F(SoundPath, NoSoundIsHandedOverWhileTheOutputIsClosed) {
 int PlayGame(std::uint32_t seed, bool withSound)
 {
     int peak = 0;
-    StartWorld({.seed = seed, .level = 4});
+    StartWorld(world, {.seed = seed, .level = 4});
     std::vector<std::int16_t> samples(2 * 800);
     if (withSound) {
-        SetWorldEventHandler(PlayEventSound);
+        world.events = PlayEventSound;
         SetPlayRunning(true);
     }
     for (int step = 0; step < 5000; ++step) {
         if (step % 13 == 0) {
-            SetAim(((step * 37) % 101) / 100.0f, ((step * 53) % 101) / 100.0f);
+            SetAim(world, ((step * 37) % 101) / 100.0f, ((step * 53) % 101) / 100.0f);
         }
         if (step % 5 == 0) {
-            FireLaser();
+            FireLaser(world);
         }
-        UpdateWorld(step % 11 == 0 ? 0.1 : 1.0 / 60);
+        UpdateWorld(world, step % 11 == 0 ? 0.1 : 1.0 / 60);
         if (withSound) {
             FillSound(samples.data(), 800);
             for (const std::int16_t s : samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
@@ -839,7 +839,7 @@ int PlayGame(std::uint32_t seed, bool withSound)
     }
     if (withSound) {
         SetPlayRunning(false);
-        SetWorldEventHandler(nullptr);
+        world.events = nullptr;
     }
     return peak;
 }
@@ -848,18 +848,18 @@ TEST_F(SoundPath, AWholeGameWithItsSoundLeavesTheWorldAndItsGeneratorAsWithout) 
     std::vector<unsigned char> followed(sizeof world), alone(sizeof world);
     EXPECT_GT(PlayGame(31, true), 5000) << "the game was heard";
     std::memcpy(followed.data(), &world, sizeof world);
-    const int followedNext = RandomDraw();
+    const int followedNext = RandomDraw(world.random);
 
     PlayGame(31, false);
     std::memcpy(alone.data(), &world, sizeof world);
     EXPECT_EQ(std::memcmp(followed.data(), alone.data(), sizeof world), 0);
-    EXPECT_EQ(followedNext, RandomDraw()) << "the generator ended in the same state";
+    EXPECT_EQ(followedNext, RandomDraw(world.random)) << "the generator ended in the same state";
 }
 
 TEST_F(SoundPath, BusyPlayNeitherClipsNorMakesTheLimiterPump) {
     // A minute of a busy game with the music: the limiter is left the odd peak, never a steady cut.
-    StartWorld({.seed = 77, .level = 4});
-    SetWorldEventHandler(PlayEventSound);
+    StartWorld(world, {.seed = 77, .level = 4});
+    world.events = PlayEventSound;
     SetPlayRunning(true);
     ResetMixer();
     LoudnessMeter meter(2);
@@ -867,9 +867,9 @@ TEST_F(SoundPath, BusyPlayNeitherClipsNorMakesTheLimiterPump) {
     int peak = 0;
     int sounds = 0;
     for (int step = 0; step < 60 * 60; ++step) {
-        if (step % 13 == 0) SetAim(((step * 37) % 101) / 100.0f, ((step * 53) % 101) / 100.0f);
-        if (step % 20 == 0) FireLaser();
-        UpdateWorld(1.0 / 60);
+        if (step % 13 == 0) SetAim(world, ((step * 37) % 101) / 100.0f, ((step * 53) % 101) / 100.0f);
+        if (step % 20 == 0) FireLaser(world);
+        UpdateWorld(world, 1.0 / 60);
         if (world.shields <= 0) world.shields = 3;  // the minute is of play
         FillSound(samples.data(), 800);
         meter.Add(samples.data(), 800);
@@ -890,16 +890,16 @@ TEST_F(SoundPath, BusyPlayNeitherClipsNorMakesTheLimiterPump) {
 TEST_F(SoundPath, TheAudioThreadsWorkAllocatesNothing) {
     // A busy game with the music and every kind of sound: the game's thread asks, the fill (what the
     // audio thread runs) mixes; only the fill's allocations are counted.
-    StartWorld({.seed = 5, .level = 6});
-    SetWorldEventHandler(PlayEventSound);
+    StartWorld(world, {.seed = 5, .level = 6});
+    world.events = PlayEventSound;
     SetPlayRunning(true);
     std::vector<std::int16_t> samples(2 * 512);
     allocationsCounted.store(0);
     int voices = 0;
     for (int step = 0; step < 60 * 20; ++step) {
-        if (step % 7 == 0) SetAim(((step * 37) % 101) / 100.0f, ((step * 53) % 101) / 100.0f);
-        if (step % 11 == 0) FireLaser();
-        UpdateWorld(1.0 / 60);
+        if (step % 7 == 0) SetAim(world, ((step * 37) % 101) / 100.0f, ((step * 53) % 101) / 100.0f);
+        if (step % 11 == 0) FireLaser(world);
+        UpdateWorld(world, 1.0 / 60);
         if (step % 200 == 0) PlayEventSound({WorldEventKind::ShieldLost, world.shipX, world.shipY});
         if (step % 300 == 0) PlayEventSound({WorldEventKind::LevelUp, world.shipX, world.shipY});
         countingAllocations = true;
@@ -908,7 +908,7 @@ TEST_F(SoundPath, TheAudioThreadsWorkAllocatesNothing) {
         countingAllocations = false;
         voices = std::max(voices, ActiveVoices());
     }
-    SetWorldEventHandler(nullptr);
+    world.events = nullptr;
     EXPECT_GE(voices, 3);
     EXPECT_EQ(allocationsCounted.load(), 0);
     // The count works: an allocation on this thread while counting is seen.

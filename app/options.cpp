@@ -126,6 +126,16 @@ bool ApplyOption(int argc, char** argv, int& i, OptionsParse& result)
         }
         return true;
     }
+    if (argument == "--colours") {
+        if (!TakeValue(argc, argv, i, argument, hasValue, value, result)) {
+            return false;
+        }
+        if (!ColourSchemeFromName(value, &result.options.colours)) {
+            result.error = "invalid colours " + Quote(value) + " for '--colours' (standard or distinct)";
+            return false;
+        }
+        return true;
+    }
     if (argument == "--replay") {
         if (!TakeValue(argc, argv, i, argument, hasValue, value, result)) {
             return false;
@@ -235,6 +245,8 @@ const char* UsageText()
            "  --volume N           the sound's volume in per cent, 0 to 100 (the default is\n"
            "                       100, full; - and + change it)\n"
            "  --reduce-flashing    show a hit as a soft tint that fades, not as flashes\n"
+           "  --colours NAME       the world's colours: standard, or distinct (guns, barriers,\n"
+           "                       missiles and the beam apart for colour-blind eyes too)\n"
            "  --max-fps N          draw at most N frames per second in play (without it: as\n"
            "                       often as the display refreshes; 0: as fast as it can)\n"
            "  --replay FILE        watch a recorded game, then go to the title (a click or\n"

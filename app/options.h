@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "render/colour_scheme.h"
+
 struct GameOptions {
     bool window = false;          // --window: start in the 640 x 480 window, not full screen
     bool mute = false;            // --mute: start with the sound off
     bool noMusic = false;         // --no-music: start with the music bed off, the effects on
     int volume = 100;             // --volume N: the sound's volume in percent, 0..100
     bool reduceFlashing = false;  // --reduce-flashing: a soft fading tint for the hit flash
+    ColourScheme colours = ColourScheme::Standard;  // --colours NAME: the world's colours
     int maxFps = -1;              // --max-fps N: frames per second at most in play; 0: no pacing in
                                   // play; -1 (not given): the display's refresh rate
     std::string replayPath;       // --replay FILE: watch that recording instead of the title; empty for none

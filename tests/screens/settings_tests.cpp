@@ -117,6 +117,44 @@ TEST_F(SettingsTest, TheCommandLineOverridesTheFile)
     EXPECT_TRUE(problems.empty());
 }
 
+// The colours come from the file or the command line by name; the command line wins, and a name
+// that is neither scheme's is one problem (from the file) or a usage error (on the command line).
+TEST_F(SettingsTest, ColoursAreChosenByNameAndTheCommandLineWins)
+{
+    struct ColoursCase {
+        const char* file;
+        std::vector<std::string> arguments;
+        OptionsAction action;
+        ColourScheme colours;
+        std::string said;  // the usage error, or the file's one problem after "FILE:"
+    };
+    const ColoursCase cases[] = {
+        {"", {}, OptionsAction::Run, ColourScheme::Standard, ""},
+        {"colours = distinct\n", {}, OptionsAction::Run, ColourScheme::Distinct, ""},
+        {"colours = distinct\n", {"--colours", "standard"}, OptionsAction::Run, ColourScheme::Standard, ""},
+        {"", {"--colours=distinct"}, OptionsAction::Run, ColourScheme::Distinct, ""},
+        {"colours = pink\n", {}, OptionsAction::Run, ColourScheme::Standard,
+         "1: invalid colours 'pink' for '--colours' (standard or distinct)"},
+        {"", {"--colours", "Distinct"}, OptionsAction::Fail, ColourScheme::Standard,
+         "invalid colours 'Distinct' for '--colours' (standard or distinct)"},
+        {"", {"--colours"}, OptionsAction::Fail, ColourScheme::Standard, "option '--colours' requires an argument"},
+    };
+    for (const ColoursCase& c : cases) {
+        Write(c.file);
+        std::vector<std::string> problems;
+        const OptionsParse parsed = Parse(c.arguments, problems);
+        const std::string what = std::string(c.file) + (c.arguments.empty() ? "" : " " + c.arguments[0]);
+        EXPECT_EQ(parsed.action, c.action) << what;
+        if (c.action == OptionsAction::Run) {
+            EXPECT_EQ(parsed.options.colours, c.colours) << what;
+            EXPECT_EQ(problems, c.said.empty() ? std::vector<std::string>{} : std::vector<std::string>{path + ":" + c.said})
+                << what;
+        } else {
+            EXPECT_EQ(parsed.error, c.said) << what;
+        }
+    }
+}
+
 TEST_F(SettingsTest, IsNotReadForNoKeepHelpOrVersion)
 {
     Write("mute\nno-such-thing\n");

@@ -31,7 +31,7 @@ e2e_click 50 50
 e2e_wait_hud 10
 e2e_wait_line "$E2E_GAME_OVER_LINE" 90
 score=$(grep -E -x -- "$E2E_GAME_OVER_LINE" "$E2E_OUT" | sed -E 's/.*Score: ([0-9]+)$/\1/')
-sleep 0.5
+# At once: the screen stands 1.5 s of the harness's time, and every phase shows the standing and table.
 e2e_shot game-over
 e2e_count_pixels sky 0 0 100 22
 top=$E2E_COUNT
@@ -51,10 +51,17 @@ entry=$(grep -v -E '^(#|vektrel-scores|end$)' "$table")
 [ "$(stat -c %a "$E2E_DATA")" = 700 ] || e2e_fail "the data folder's mode is $(stat -c %a "$E2E_DATA")"
 e2e_pass "the game's end wrote its entry ($score points) in a private folder"
 
-# Back on the title, the best score stands in its top-left corner.
-e2e_click 50 50
-sleep 0.5
-e2e_shot title
+# Back on the title, the best score stands in its top-left corner. The game-over screen leaves for the
+# title by itself after its 15 s (1.5 s of the harness's time); the title is the screen whose crawl
+# rises in orange from the bottom, where the game-over screen shows only its table.
+deadline=$(e2e_deadline 20)
+while :; do
+    e2e_shot title
+    e2e_count_pixels orange 20 70 60 25
+    [ "$E2E_COUNT" -ge 20 ] && break
+    e2e_past "$deadline" && e2e_fail "the game-over screen did not lead back to the title"
+    sleep 0.05
+done
 e2e_count_pixels sky 0 0 40 12
 [ "$E2E_COUNT" -ge 20 ] || e2e_fail "the title shows no best score (sky-blue pixels: $E2E_COUNT)"
 e2e_pass "the title shows the best score"

@@ -1,6 +1,6 @@
 // A player's game recorded as a script of the replay tool's language, and the check that a recording
-// proves its score. The recorder owns its file, its buffer and the thread that writes it; the play
-// screen feeds it and finishes it. The check plays a World of its own.
+// proves its score. The recorder owns its file, its buffer and the thread that writes it; a player's
+// session begins and finishes it, the play screen feeds it. The check plays a World of its own.
 #pragma once
 
 #include <cstdint>
@@ -33,7 +33,7 @@ bool RecordingOpen();
 struct FinishedRecording {
     bool ok;                 // the file holds the whole game and its closing line, on disk
     std::string path;
-    std::string digest;      // 16 hex digits: FNV-1a 64 of the last state line
+    std::string digest;      // 16 hex digits: the end line's, every step's state and the last folded
     std::int32_t score, level, rows;
     std::string date;
     std::int32_t windowWidth, windowHeight;  // as the game started
@@ -41,15 +41,17 @@ struct FinishedRecording {
 };
 
 // Writes the closing line from the World as it is now, flushes and fsyncs, closes. Called once the
-// game is over, after the step that ended it has returned (the play screen switches to the
-// game-over screen only then). Without an open recording: ok false, error says so.
+// game is over, after the step that ended it has returned (the session finishes the game only
+// then). Without an open recording: ok false, error says so.
 FinishedRecording FinishRecording();
 
 // A game left before its end (Esc or Q mid-game): flushed and closed, no closing line. Does nothing
 // while no recording is open.
 void AbandonRecording();
 
-enum class VerifyStatus { Proven, Mismatch, CutShort, OtherFormatVersion, BadInput };
+// Proven: the recording replays on this version of the game to the score its closing line says. It
+// says nothing of who or what made the inputs: a patient script makes the same file as a player.
+enum class VerifyStatus { Proven, Mismatch, CutShort, OtherFormatVersion, BadInput, OtherGameVersion };
 
 struct VerifyResult {
     VerifyStatus status;

@@ -22,7 +22,6 @@
 #include "screens/title.h"
 #include "weapons/laser.h"
 #include "world/random.h"
-#include "world/game_over_request.h"
 #include "world/step.h"
 #include "world/world.h"
 
@@ -30,15 +29,18 @@ namespace {
 
 bool recordedGameOver = false;
 
-void NoteGameOver()
+void NoteGameOver(const WorldEvent& event)
 {
-    recordedGameOver = true;
+    if (event.kind == WorldEventKind::GameOver) {
+        recordedGameOver = true;
+    }
 }
 
 struct Recorded {
     std::string path;
     FinishedRecording finished;
     std::uint64_t steps = 0;
+    std::uint64_t lastState = 0;  // the digest of the game's last state line
 };
 
 // A game recorded in a 1000 x 600 window, 10 ms a step, aiming and firing now and then, played to
@@ -47,8 +49,8 @@ Recorded RecordGame(const std::string& name, int stopAfter = 0)
 {
     Recorded game;
     game.path = std::string(std::getenv("HOME")) + "/" + name;
-    const GameOverHandler shell = world.gameOver;
-    world.gameOver = NoteGameOver;
+    const WorldEventHandler shell = world.events;
+    world.events = NoteGameOver;
     recordedGameOver = false;
     const RecordingHeader header{4242, 1, 1000, 600, "2026-12-24T12:00:00Z"};
     std::string reason;
@@ -66,12 +68,13 @@ Recorded RecordGame(const std::string& name, int stopAfter = 0)
         UpdateWorld(world, 0.01);
         game.steps += 1;
     }
+    game.lastState = StateLineDigest(world, game.steps, recordedGameOver);
     if (stopAfter == 0) {
         game.finished = FinishRecording();
     } else {
         AbandonRecording();
     }
-    world.gameOver = shell;
+    world.events = shell;
     windowWidth = 640;
     windowHeight = 480;
     return game;
@@ -121,10 +124,8 @@ TEST_F(ReplayTest, PlaysTheRecordedGameToItsRecordedEndThenShowsTheTitle)
     EXPECT_EQ(CurrentScreen(), &TitleScreen);
     EXPECT_EQ(world.score, game.finished.score);
     EXPECT_EQ(world.level, game.finished.level);
-    char digest[17];
-    std::snprintf(digest, sizeof digest, "%016llx",
-                  static_cast<unsigned long long>(StateLineDigest(world, game.steps, true)));
-    EXPECT_EQ(digest, game.finished.digest) << "the replay, fed the recorded 1000x600, is the recorded game";
+    EXPECT_EQ(StateLineDigest(world, game.steps, true), game.lastState)
+        << "the replay, fed the recorded 1000x600, is the recorded game";
     // It took the recorded game's time, and held the last frame a little: 10 ms a step, 16 ms a tick.
     EXPECT_GE(ticks * 16, static_cast<int>(game.steps) * 10);
     EXPECT_LE(ticks * 16, static_cast<int>(game.steps) * 10 + 2500);
@@ -149,10 +150,7 @@ TEST_F(ReplayTest, AResizedWindowLeavesTheRecordedGameAsItWas)
     }
     GlutReshape(640, 480);
     EXPECT_EQ(CurrentScreen(), &TitleScreen);
-    char digest[17];
-    std::snprintf(digest, sizeof digest, "%016llx",
-                  static_cast<unsigned long long>(StateLineDigest(world, game.steps, true)));
-    EXPECT_EQ(digest, game.finished.digest);
+    EXPECT_EQ(StateLineDigest(world, game.steps, true), game.lastState);
     EXPECT_EQ(world.score, game.finished.score);
 }
 
@@ -161,8 +159,8 @@ TEST_F(ReplayTest, KeepsToTheRecordedPaceAndStandsStillWhilePaused)
     const Recorded game = RecordGame("pace.vrec");
     // The World after 100 recorded steps, as the headless check plays them.
     StartScriptedGame(world, GameStart{4242, 1, 1000, 600, false});
-    const GameOverHandler shell = world.gameOver;
-    world.gameOver = nullptr;
+    const WorldEventHandler shell = world.events;
+    world.events = nullptr;
     SetAim(world, 0.0f, 0.6f);
     FireLaser(world);
     for (int i = 0; i < 100; ++i) {
@@ -173,7 +171,7 @@ TEST_F(ReplayTest, KeepsToTheRecordedPaceAndStandsStillWhilePaused)
         UpdateWorld(world, 0.01);
     }
     const std::uint64_t atOneSecond = StateLineDigest(world, 100, false);
-    world.gameOver = shell;
+    world.events = shell;
     windowWidth = 640;
     windowHeight = 480;
 
@@ -344,7 +342,7 @@ TEST(ReplayLoad, WhatIsNotARecordingIsRefusedWithOneLine)
     std::fclose(file);
     std::string error;
     EXPECT_FALSE(LoadReplay(path, &error));
-    EXPECT_NE(error.find("not a game's recording"), std::string::npos) << error;
+    EXPECT_NE(error.find("not a recording"), std::string::npos) << error;
     EXPECT_FALSE(LoadReplay(path + ".missing", &error));
     EXPECT_NE(error.find("cannot read"), std::string::npos) << error;
 }

@@ -366,7 +366,39 @@ Standing LastStanding()
 std::string ScoreLine(const ScoreEntry& entry, int place)
 {
     return std::to_string(place) + ".  " + std::to_string(entry.score) + "  " + AsciiName(entry.name) + "  level " +
-           std::to_string(entry.level);
+           std::to_string(entry.level) + "  " + WindowShapeText(entry.windowWidth, entry.windowHeight);
+}
+
+std::string WindowShapeText(std::int32_t width, std::int32_t height)
+{
+    if (width <= 0 || height <= 0) {
+        return "?";
+    }
+    constexpr std::int32_t kLargestTerm = 32;  // 21:9 and 32:9 still read as ratios
+    std::int32_t a = width, b = height;
+    while (b != 0) {
+        const std::int32_t r = a % b;
+        a = b;
+        b = r;
+    }
+    // 2560x1080 reduces to 64:27, which players call 21:9; 1366x768 to 683:384, which they call 16:9.
+    struct Known {
+        double ratio;
+        const char* name;
+    };
+    static constexpr Known kKnown[] = {{64.0 / 27.0, "21:9"}, {43.0 / 18.0, "21:9"}, {683.0 / 384.0, "16:9"}};
+    const double ratio = static_cast<double>(width) / height;
+    for (const Known& known : kKnown) {
+        if (std::abs(ratio - known.ratio) < 1e-6) {
+            return known.name;
+        }
+    }
+    if (width / a <= kLargestTerm && height / a <= kLargestTerm) {
+        return std::to_string(width / a) + ":" + std::to_string(height / a);
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "%.2f:1", ratio);
+    return text;
 }
 
 namespace {

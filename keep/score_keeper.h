@@ -53,8 +53,12 @@ std::string StandingText(const Standing& standing);
 // The table as last read or written by this process (empty before OpenScoreKeeping).
 const ScoreTable& KnownScoreTable();
 
-// One entry as the screens show it: "1.  1234  alice  level 3", the name in plain ASCII.
+// One entry as the screens show it: "1.  1234  alice  level 3  4:3", the name in plain ASCII.
 std::string ScoreLine(const ScoreEntry& entry, int place);
+
+// A window's shape as a player knows it: "4:3", "16:9", "16:10"; a shape with no small ratio as
+// "2.39:1". Scores depend on it, as the laser aims across the window.
+std::string WindowShapeText(std::int32_t width, std::int32_t height);
 
 // Where a new game's recording streams while it is played (unique per process and game), in the
 // recordings folder; empty when nothing is kept.

@@ -218,10 +218,8 @@ TEST_F(ReplayTest, EverySpeedPlaysTheRecordedStepsToTheRecordedEnd)
             ticks += 1;
         }
         EXPECT_EQ(world.score, game.finished.score) << c.presses;
-        char digest[17];
-        std::snprintf(digest, sizeof digest, "%016llx",
-                      static_cast<unsigned long long>(StateLineDigest(world, game.steps, true)));
-        EXPECT_EQ(digest, game.finished.digest) << c.presses << ": the recorded end at every speed";
+        EXPECT_EQ(StateLineDigest(world, game.steps, true), game.lastState)
+            << c.presses << ": the recorded end at every speed";
         // The recorded time over the speed, then the last frame held two real seconds.
         const double watched = ticks * 0.016;
         const double expected = static_cast<double>(game.steps) * 0.01 / c.speed + 2.0;

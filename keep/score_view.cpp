@@ -73,9 +73,16 @@ PlayedRecording PlayWorkersRecording(const std::string& path)
 void ReadAndCheck(unsigned long request, RecordingPlayer player)
 {
     const ShownTable shown = ReadTableForShowing();
+    // First what needs no playing: whether each recording is there (one that is can be watched at
+    // once), then the proofs one by one.
     std::vector<ScoreRow> rows;
     for (std::size_t i = 0; i < shown.table.entries.size(); ++i) {
-        rows.push_back({static_cast<int>(i) + 1, shown.table.entries[i], RowProof::Checking, "checking", {}});
+        const ScoreEntry& entry = shown.table.entries[i];
+        const EntryProof there = CheckEntryProof(entry, shown.folder, nullptr);
+        const bool checking = there.kind == ProofKind::NotChecked;
+        rows.push_back({static_cast<int>(i) + 1, entry, checking ? RowProof::Checking : RowProofOf(there.kind),
+                        checking ? "checking" : there.text,
+                        checking ? EntryRecordingPath(entry, shown.folder) : std::string()});
     }
     Publish(request, [&](ScoreView& view) {
         view.read = true;
@@ -87,6 +94,9 @@ void ReadAndCheck(unsigned long request, RecordingPlayer player)
     });
     workerPlayer = player;
     for (std::size_t i = 0; i < rows.size() && IsNewest(request); ++i) {
+        if (rows[i].proof != RowProof::Checking) {
+            continue;
+        }
         const EntryProof proof =
             CheckEntryProof(rows[i].entry, shown.folder, player == nullptr ? nullptr : PlayWorkersRecording);
         const bool watchable = proof.kind == ProofKind::Proven || proof.kind == ProofKind::Unproven ||

@@ -180,7 +180,7 @@ void Watch(int row)
         return;
     }
     if (entry.recordingPath.empty()) {
-        Say(TextOf(entry.proof == RowProof::Checking ? Text::ScoresStillChecking : Text::ScoresRecordingGone), true);
+        Say(TextOf(Text::ScoresRecordingGone), true);
         return;
     }
     std::string error;

@@ -105,7 +105,6 @@ constexpr TextRow kTexts[] = {
     {Text::ScoresNotCleared, "s", "Not cleared: %s"},
     {Text::ScoresReading, "", "Reading the table..."},
     {Text::ScoresChecking, "", "Checking each recording against its score..."},
-    {Text::ScoresStillChecking, "", "Its recording is still being checked"},
     {Text::ScoresNoRecording, "", "This game was not recorded"},
     {Text::ScoresRecordingGone, "", "This game's recording is gone"},
     {Text::ScoresCannotPlay, "s", "Cannot play its recording: %s"},

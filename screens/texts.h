@@ -107,7 +107,6 @@ enum class Text : std::uint16_t {
     ScoresNotCleared,     // %s: why
     ScoresReading,
     ScoresChecking,
-    ScoresStillChecking,
     ScoresNoRecording,
     ScoresRecordingGone,
     ScoresCannotPlay,     // %s: why the recording cannot be played

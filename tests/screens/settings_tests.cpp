@@ -125,19 +125,19 @@ TEST_F(SettingsTest, ColoursAreChosenByNameAndTheCommandLineWins)
         const char* file;
         std::vector<std::string> arguments;
         OptionsAction action;
-        ColourScheme colours;
+        int colours;  // the scheme's index
         std::string said;  // the usage error, or the file's one problem after "FILE:"
     };
     const ColoursCase cases[] = {
-        {"", {}, OptionsAction::Run, ColourScheme::Standard, ""},
-        {"colours = distinct\n", {}, OptionsAction::Run, ColourScheme::Distinct, ""},
-        {"colours = distinct\n", {"--colours", "standard"}, OptionsAction::Run, ColourScheme::Standard, ""},
-        {"", {"--colours=distinct"}, OptionsAction::Run, ColourScheme::Distinct, ""},
-        {"colours = pink\n", {}, OptionsAction::Run, ColourScheme::Standard,
+        {"", {}, OptionsAction::Run, 0, ""},
+        {"colours = distinct\n", {}, OptionsAction::Run, 1, ""},
+        {"colours = distinct\n", {"--colours", "standard"}, OptionsAction::Run, 0, ""},
+        {"", {"--colours=distinct"}, OptionsAction::Run, 1, ""},
+        {"colours = pink\n", {}, OptionsAction::Run, 0,
          "1: invalid colours 'pink' for '--colours' (standard or distinct)"},
-        {"", {"--colours", "Distinct"}, OptionsAction::Fail, ColourScheme::Standard,
+        {"", {"--colours", "Distinct"}, OptionsAction::Fail, 0,
          "invalid colours 'Distinct' for '--colours' (standard or distinct)"},
-        {"", {"--colours"}, OptionsAction::Fail, ColourScheme::Standard, "option '--colours' requires an argument"},
+        {"", {"--colours"}, OptionsAction::Fail, 0, "option '--colours' requires an argument"},
     };
     for (const ColoursCase& c : cases) {
         Write(c.file);

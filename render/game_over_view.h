@@ -17,11 +17,12 @@ struct GameOverView {
     const char* const* table;   // the table's lines, best first
     int tableCount;
     int newEntryLine;           // the line of the game just played, drawn brighter; -1 for none
+    const char* board = nullptr;  // "Board: 12th" under the standing; null or empty for none
 };
 
 // Clears the frame to black and draws the view.
 void DrawGameOverView(const GameOverView& view);
 
-// Where the sound's notice goes on the game-over screen (PlaceSoundNotice): between the line of the
-// game's result and the phases' lines, clear of the table below them.
-constexpr float kGameOverNoticeZ = 0.29f;
+// Where the sound's notice goes on the game-over screen (PlaceSoundNotice): under the lines of the
+// game's result and the board's answer, above the phases' lines, clear of the table below them.
+constexpr float kGameOverNoticeZ = 0.253f;

@@ -14,13 +14,13 @@ namespace {
 
 // Shares of the view's half-height at depth 1. The phases' lines stand between about 0.36 below the
 // middle and 0.59 above it; the result line, the board's answer and the sound notice go above them,
-// a line each, the table's ten rows below, each row a step apart with its capitals half a step high,
+// a line each, the table's ten rows below, each row a step apart with its capitals 0.6 of a step high,
 // so that rows never touch.
 constexpr float kResultLine = 0.88f;
 constexpr float kBoardLine = 0.745f;
 constexpr float kFirstTableLine = -0.40f;
 constexpr float kTableStep = 0.0625f;
-constexpr float kTableCapitals = 0.5f * kTableStep;
+constexpr float kTableCapitals = 0.6f * kTableStep;
 constexpr float kCapitalHeight = 100.0f;  // of the stroke font's capitals, in font units
 
 // The result at the top of the view, the shared board's answer under it, and the table in its lower

@@ -10,9 +10,9 @@ namespace {
 constexpr std::int64_t kNanosPerSecond = 1000000000;
 constexpr int kFramesPerRasterizerThread = 30;
 // Pixels a second one of Mesa's rasterizer threads fills with time to spare on a loaded machine: at
-// 2560 x 1440 and 60 Hz two threads held 50 to 57 frames a second and four held 60; at 1920 x 1080
-// and 144 Hz four held 136 and eight 144 (bench/pacing/measure.sh).
-constexpr double kPixelsPerRasterizerThread = 50e6;
+// 2560 x 1440 and 60 Hz two threads held 50 to 57 frames a second and four to eight 57 to 60; at
+// 1920 x 1080 and 144 Hz four held 83 to 136, six 130 and eight 144 (bench/pacing/measure.sh).
+constexpr double kPixelsPerRasterizerThread = 40e6;
 
 // The check of vertical sync: the first frames are timed; the first few of them are left out (a
 // driver lets a swap or two through before it has buffers queued).

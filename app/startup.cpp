@@ -20,6 +20,7 @@
 #include "audio/sound.h"
 #include "audio/synth.h"
 #include "keep/score_keeper.h"
+#include "submit/board_sender.h"
 #include "platform/gamepad.h"
 #include "platform/sdl_audio.h"
 #include "platform/swap_control.h"
@@ -120,6 +121,7 @@ void InitializeGame(const GameOptions& options)
     StartInput();  // the Pause key on this window; the gamepad comes up with SDL
     ConnectScreensToGlut();
     OpenScoreKeeping();  // reads the table for the title; says once when nothing can be kept
+    StartBoardSender(options.board);  // its own thread sends what waits in the outbox
     StartScreens();  // the title: a display callback exists before the main loop starts
     if (!options.replayPath.empty()) {
         StartReplay();  // loaded by the entry point before the window was made

@@ -92,7 +92,8 @@ TEST(OptionTable, HelpListsEveryRowInOneColumnWithinEightyColumns)
         lines.push_back(line);
     }
     for (const OptionRow& row : OptionRows()) {
-        const std::string start = "  --" + std::string(row.name) + (row.value != nullptr ? " " + std::string(row.value) : "");
+        const std::string start =
+            "  --" + std::string(row.name) + (row.value != nullptr ? " " + std::string(row.value) : "");
         bool found = false;
         for (std::size_t i = 0; i < lines.size() && !found; ++i) {
             if (lines[i].rfind(start + " ", 0) != 0) {
@@ -118,7 +119,8 @@ GameOptions Changed(const OptionRow& row)
         options.*row.number = row.limit - 1;
         break;
     case OptionKind::Text:
-        options.*row.text = "a file name with = and # in it";
+        // A row that checks its value gets one it takes, with the same '=' and '#' in it.
+        options.*row.text = row.accepts != nullptr ? "http://board.example/a=b#c" : "a file name with = and # in it";
         break;
     case OptionKind::Action:
         break;

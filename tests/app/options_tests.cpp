@@ -92,7 +92,8 @@ TEST(OptionTable, HelpListsEveryRowInOneColumnWithinEightyColumns)
         lines.push_back(line);
     }
     for (const OptionRow& row : OptionRows()) {
-        const std::string start = "  --" + std::string(row.name) + (row.value != nullptr ? " " + std::string(row.value) : "");
+        const std::string start =
+            "  --" + std::string(row.name) + (row.value != nullptr ? " " + std::string(row.value) : "");
         bool found = false;
         for (std::size_t i = 0; i < lines.size() && !found; ++i) {
             if (lines[i].rfind(start + " ", 0) != 0) {

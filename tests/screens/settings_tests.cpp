@@ -85,6 +85,11 @@ TEST_F(SettingsTest, EachLineIsALongOptionAndABadLineIsNamedAndSkipped)
         {"not a setting at all", "--mute\n[section]\n", With(false, false, false, GameOptions{}.maxFps),
          {"1: not a setting (a setting is 'name' or 'name = value')",
           "2: not a setting (a setting is 'name' or 'name = value')"}},
+        {"bad lines of both kinds, named in the file's order", "mute = yes\n--window\nmax-fps = x\n" + std::string(201, 'm') + "\nwindow\n",
+         With(true, false, false, GameOptions{}.maxFps),
+         {"1: option '--mute' doesn't allow an argument", "2: not a setting (a setting is 'name' or 'name = value')",
+          "3: invalid frame cap 'x' for '--max-fps' (a whole number from 0 to 1000)",
+          "4: line longer than 200 characters"}},
     };
     for (const SettingsCase& c : cases) {
         std::filesystem::remove(path);
@@ -158,7 +163,7 @@ TEST_F(SettingsTest, ColoursAreChosenByNameAndTheCommandLineWins)
 TEST_F(SettingsTest, IsNotReadForNoKeepHelpOrVersion)
 {
     Write("mute\nno-such-thing\n");
-    for (const char* option : {"--no-keep", "--help", "--version"}) {
+    for (const char* option : {"--no-keep", "--help", "--version", "-h", "-v"}) {
         std::vector<std::string> problems;
         const OptionsParse parsed = Parse({option}, problems);
         EXPECT_FALSE(parsed.options.mute) << option;

@@ -20,9 +20,11 @@
 #include "audio/sound.h"
 #include "audio/synth.h"
 #include "keep/score_keeper.h"
+#include "submit/board_sender.h"
 #include "platform/gamepad.h"
 #include "platform/sdl_audio.h"
 #include "platform/swap_control.h"
+#include "render/colour_scheme.h"
 #include "render/models.h"
 #include "render/world_view.h"
 #include "screens/replay.h"
@@ -111,6 +113,7 @@ void InitializeGame(const GameOptions& options)
     // Vertical sync asked for at once, so that the first frames show whether it works.
     SetVerticalSyncAsked(RequestSwapInterval(FramePacing().verticalSync ? 1 : 0) != SwapControl::Unavailable);
     SetReducedFlashing(options.reduceFlashing);
+    SetColourScheme(static_cast<ColourScheme>(options.colours));
     InitializeGLDefaultState();
     CompileModelsToDisplayLists();  // also registers the lists' deletion at exit
     world.random.state = static_cast<std::uint32_t>(std::time(nullptr));
@@ -124,6 +127,7 @@ void InitializeGame(const GameOptions& options)
     if (options.replayPath.empty()) {
         StartKeeping();  // finished games not yet in the table go in, off this thread
     }
+    StartBoardSender(options.board);  // its own thread sends what waits in the outbox
     StartScreens();  // the title: a display callback exists before the main loop starts
     if (!options.replayPath.empty()) {
         StartReplay();  // loaded by the entry point before the window was made

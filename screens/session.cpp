@@ -115,6 +115,9 @@ void Post(std::function<void()> job)
     }
     keeper.wake.notify_one();
 }
+// The last ended game's ticket with the board's sender, 0 for none: written by the keeper once the
+// game is kept, read by the game-over screen.
+std::atomic<std::uint64_t> boardTicket{0};
 
 // The game's World's handler while a player's game runs: every event has its sound, and the end of
 // the game is acted on once the step that reported it has run to its end.
@@ -159,6 +162,9 @@ void KeepEndedGame(FinishedGame game, SealedRecording sealed)
     keeper.keeping = Keeping::Table;
     KeepFinishedGame(game);
     keeper.keeping = Keeping::Idle;
+    // Then to the shared board, by the sender's own thread: from the table's copy of the recording
+    // or, when the game did not make the table, from last.vrec.
+    boardTicket = SendGameToBoard(game.recordingPath, LastRecordingPath(), game.digest);
     keeper.gamesKept += 1;
 }
 
@@ -206,6 +212,7 @@ void EndSession()
         game.windowHeight = sealed.facts.windowHeight;
     }
     keeper.gamesEnded += 1;
+    boardTicket = 0;  // the board's answer is for the game just ended, once it is kept
     Post([game, sealed]() mutable { KeepEndedGame(game, std::move(sealed)); });
 }
 
@@ -227,4 +234,9 @@ std::optional<Standing> SessionStanding()
         return std::nullopt;  // the keeper is still at it: the game-over screen asks again next frame
     }
     return LastStanding();
+}
+
+BoardAnswer SessionBoardAnswer()
+{
+    return BoardAnswerFor(boardTicket);
 }

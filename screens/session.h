@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "keep/score_keeper.h"
+#include "submit/board_sender.h"
 
 // Starts a player's game at level 1 on the game's World, from the generator's state the title's
 // demo left, with its recording beside the score table (when anything is kept; a recording that
@@ -18,10 +19,10 @@ void StartSession();
 bool SessionOver();
 
 // The game is over and its step has run to its end: the recording gets its closing line from the
-// World as the step left it, and the keeper (a thread of the session's) takes it to disk and keeps
-// the game in the score table; no disk or lock wait falls on the caller. Does nothing when no game
-// is over. At the program's exit a keeping under way gets 0.3 s, then is left to the next run with
-// one line saying so.
+// World as the step left it, and the keeper (a thread of the session's) takes it to disk, keeps the
+// game in the score table, then hands it to the shared board's sender when there is a board; no disk
+// or lock wait falls on the caller. Does nothing when no game is over. At the program's exit a
+// keeping under way gets 0.3 s, then is left to the next run with one line saying so.
 void EndSession();
 
 // Waits until the keeper has nothing left to do: for a caller that must see a game kept before it
@@ -36,3 +37,7 @@ void StartKeeping();
 // (the game-over screen shows the standing once it is known); before any game is kept since the
 // table was read, a standing not kept.
 std::optional<Standing> SessionStanding();
+
+// The shared board's answer for the last game that ended (BoardState::None with no board, or before
+// any game ended); it changes as the sender's thread hears from the board.
+BoardAnswer SessionBoardAnswer();

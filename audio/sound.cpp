@@ -11,6 +11,7 @@
 #include "audio/mixer.h"
 #include "audio/music.h"
 #include "audio/sound_queue.h"
+#include "audio/subnormals.h"
 #include "audio/synth.h"
 #include "world/world.h"
 
@@ -33,6 +34,7 @@ std::atomic<float> rowsPerSecond{1.0f};  // the music's tempo: the World's speed
 std::atomic<int> level{1};               // the music's key: the World's level
 std::atomic<int> silentFrames{kSampleRate};  // the fill's last count of silent frames
 std::atomic<void (*)()> wakeHandler{nullptr};
+std::atomic<double (*)()> clockHandler{nullptr};
 SoundQueue queue;
 
 void Wake()
@@ -50,6 +52,9 @@ bool MusicWanted()
 
 double Now()
 {
+    if (double (*now)() = clockHandler.load(std::memory_order_acquire)) {
+        return now();
+    }
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
@@ -63,7 +68,13 @@ void FollowWorld()
 
 void PrepareSound()
 {
+    const SubnormalsOff subnormalsOff;
     SynthesizeEffects();
+}
+
+void SetSoundClock(double (*now)())
+{
+    clockHandler.store(now, std::memory_order_release);
 }
 
 void SetSoundOutputOpen(bool open)
@@ -78,6 +89,7 @@ void SetSoundWakeHandler(void (*wake)())
 
 void FillSound(std::int16_t* out, int frames)
 {
+    const SubnormalsOff subnormalsOff;
     SetMixerMuted(muted.load(std::memory_order_acquire));
     SetMixerVolume(static_cast<float>(volume.load(std::memory_order_acquire)) / 100.0f);
     SetMusicScene(MusicWanted(), rowsPerSecond.load(std::memory_order_acquire), level.load(std::memory_order_acquire));

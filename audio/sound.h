@@ -12,6 +12,10 @@ constexpr int kSoundChannels = 2;  // the fill writes interleaved stereo at kSam
 // Synthesizes the effects; once, before the output opens, on the thread that will open it.
 void PrepareSound();
 
+// The clock that dates each sound asked for and tells the fill how long it waited, in seconds;
+// nullptr for the steady clock (the default). A test steps its own clock instead of waiting.
+void SetSoundClock(double (*now)());
+
 // The output opened (true) or is gone for good (false): sounds are handed over only while it is open.
 void SetSoundOutputOpen(bool open);
 

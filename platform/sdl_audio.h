@@ -24,15 +24,20 @@ struct AudioOutput {
 // On failure prints one line "vektrel: sound off: <reason>" (SDL's reason whole) on standard error,
 // shuts SDL's audio again, so that none of its threads stays behind, and returns false: the game
 // runs silent. Held back meanwhile: SDL's own log and ALSA's error lines, which would otherwise
-// add a dozen lines of their own.
+// add a dozen lines of their own. The open itself runs on a thread of its own: one that has not
+// returned within half a second (a driver's file that is a pipe no reader opens) gives the same
+// line, "vektrel: sound off: the audio output did not open within half a second", and true: the
+// keeping takes the output if the open comes in late, and tries again if it fails.
 bool OpenAudioOutput(const AudioOutput& output);
 
 // After a successful OpenAudioOutput, on the same thread: keeps the output until StopAudioOutput.
 // Pauses it while the wanted handler says no and resumes it when it says yes or when woken. An
 // output that fails (a write error, a device unplugged) is reported with one line
 // "vektrel: sound off: <reason>", closed, and the default output opened again every few seconds;
-// once one has played for a while, "vektrel: sound on again" is printed, once. Returns at once after
-// a failed OpenAudioOutput.
+// once one has played for a while, "vektrel: sound on again" is printed, once. An open that takes
+// longer than half a second is reported off in the same way. Returns at once after a failed
+// OpenAudioOutput. An open still under way at the stop is left as it is, with SDL's audio, to the end
+// of the process.
 void KeepAudioOutput();
 
 // From any thread, never waits: the output resumes at once if it is paused (a sound was asked for).

@@ -574,6 +574,7 @@ protected:
         Fill(kSampleRate);  // anything left over from an earlier test drained
     }
     void TearDown() override {
+        SetSoundClock(nullptr);
         SetPlayRunning(false);
         SetMuted(false);
         SetSoundOutputOpen(false);
@@ -780,11 +781,27 @@ TEST_F(SoundPath, TheOutputMayPauseOnlyWhenNothingIsToBeHeard) {
 TEST_F(SoundPath, ASoundThatWaitedTooLongForTheOutputIsLetGo) {
     // The output away for half a second (failed, being opened again): what was asked meanwhile does
     // not come out in a burst when it is back; what is asked then plays.
-    for (int shot = 0; shot < 5; ++shot) PlayEventSound({WorldEventKind::BeamFired, world.shipX, world.shipY});
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_EQ(PeakOf(Fill(kSampleRate / 2)), 0);
-    PlayEventSound({WorldEventKind::BeamFired, world.shipX, world.shipY});
-    EXPECT_GT(PeakOf(Fill(kSampleRate / 2)), 1000);
+    // The sound path's clock is the test's: it moves only when the test moves it.
+    static double seconds = 0.0;
+    seconds = 1000.0;
+    SetSoundClock([] { return seconds; });
+    struct Case {
+        double waited;  // seconds between the ask and the fill
+        bool heard;
+    };
+    const Case cases[] = {{0.0, true}, {0.2, true}, {0.3, false}, {0.5, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "waited " << c.waited << " s");
+        for (int shot = 0; shot < 5; ++shot) PlayEventSound({WorldEventKind::BeamFired, world.shipX, world.shipY});
+        seconds += c.waited;
+        const int peak = PeakOf(Fill(kSampleRate / 2));
+        if (c.heard) {
+            EXPECT_GT(peak, 1000);
+        } else {
+            EXPECT_EQ(peak, 0);
+        }
+    }
+    SetSoundClock(nullptr);
 }
 
 TEST_F(SoundPath, NoSoundIsHandedOverWhileTheOutputIsClosed) {

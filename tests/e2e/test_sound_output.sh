@@ -1,6 +1,7 @@
 # An audio output that never holds the game, through SDL's disk driver and the files it writes to:
 # a pipe whose reader opens it and never reads (every write blocks) still lets Esc end the game
-# within 2 s with status 0; a full disk (/dev/full) stops the sound with one 'sound off' line and
+# within 2 s with status 0; a pipe that no reader opens (the open blocks) gives one 'sound off' line
+# and lets Esc end the game, and a reader that comes late gets the sound; a full disk (/dev/full) stops the sound with one 'sound off' line and
 # the game plays on; a pipe whose reader goes away and comes back gives one 'sound off' line, then
 # one 'sound on again', and sound in the pipe again; with the sound off from the start no thread of
 # SDL's audio stays behind; and an output that cannot be opened gives SDL's reason whole.
@@ -53,6 +54,63 @@ took=$(( $(e2e_now_ms) - asked ))
 e2e_expect_clean_exit "Esc with the output blocked"
 [ "$took" -le 2000 ] || e2e_fail "Esc with the output blocked took $took ms, expected 2000 at most"
 e2e_pass "with every write to the output blocked, Esc ends the game in $took ms with status 0"
+stop_reader
+
+# A pipe that no reader opens: the driver's open blocks. One 'sound off' line comes all the same, Esc
+# still ends the game at once, and a reader that comes later gets the sound, with 'sound on again'.
+mkfifo "$e2e_tmp/unread"
+started=$(e2e_now_ms)
+SDL_DISKAUDIOFILE=$e2e_tmp/unread e2e_start_game
+e2e_wait_full_screen 10
+deadline=$(e2e_deadline 5)
+until [ "$(sound_off_lines)" -ge 1 ]; do
+    e2e_past "$deadline" && e2e_fail "no 'sound off' line within 5 s of an output that never opens"
+    sleep 0.05
+done
+line_ms=$(( $(e2e_now_ms) - started ))
+[ "$(cat "$E2E_ERR")" = "vektrel: sound off: the audio output did not open within half a second" ] \
+    || e2e_fail "standard error for an output that never opens: '$(cat "$E2E_ERR")'"
+e2e_click 50 50
+e2e_wait_hud 10
+asked=$(e2e_now_ms)
+e2e_key Escape
+e2e_wait_exit 5
+took=$(( $(e2e_now_ms) - asked ))
+e2e_expect_clean_exit "Esc with an output that never opens"
+[ "$took" -le 2000 ] || e2e_fail "Esc with an output that never opens took $took ms, expected 2000 at most"
+e2e_pass "an output that never opens: the line $line_ms ms after the start, Esc in $took ms"
+
+SDL_DISKAUDIOFILE=$e2e_tmp/unread e2e_start_game
+e2e_wait_full_screen 10
+deadline=$(e2e_deadline 5)
+until [ "$(sound_off_lines)" -ge 1 ]; do
+    e2e_past "$deadline" && e2e_fail "no 'sound off' line within 5 s of an output that does not open"
+    sleep 0.05
+done
+cat "$e2e_tmp/unread" >"$e2e_tmp/late.raw" &
+reader_pid=$!
+deadline=$(e2e_deadline 12)
+until grep -q -x 'vektrel: sound on again' "$E2E_ERR"; do
+    e2e_past "$deadline" && e2e_fail "no 'sound on again' within 12 s of a late reader: '$(cat "$E2E_ERR")'"
+    sleep 0.1
+done
+e2e_click 50 50
+e2e_wait_hud 10
+before=$(stat -c %s "$e2e_tmp/late.raw")
+e2e_click 50 50
+deadline=$(e2e_deadline 5)
+loud=0
+until [ "$loud" -ge 2000 ]; do
+    e2e_past "$deadline" && e2e_fail "a shot with the late output peaked at $loud"
+    sleep 0.2
+    loud=$(od -An -v -t d2 -w4 -j "$before" "$e2e_tmp/late.raw" \
+        | awk '{ for (i = 1; i <= NF; i++) { v = $i < 0 ? -$i : $i; if (v > peak) peak = v } } END { print peak + 0 }')
+done
+e2e_key Escape
+e2e_wait_exit 5
+e2e_expect_clean_exit "Esc with an output that opened late"
+[ "$(wc -l <"$E2E_ERR")" -eq 2 ] || e2e_fail "standard error with an output that opened late: '$(cat "$E2E_ERR")'"
+e2e_pass "an output that opens late: '$(tr '\n' '|' <"$E2E_ERR")' and a beam heard (peak $loud)"
 stop_reader
 
 # A full disk: the first write fails; one line, and play goes on.

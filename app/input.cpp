@@ -57,7 +57,7 @@ bool PollInput()
         CommandScreen(ScreenCommand::TogglePause);
     }
     for (int i = 0; i < pad.backPresses && CurrentScreen() != nullptr; ++i) {
-        CommandScreen(ScreenCommand::Back);  // may end the game
+        CommandScreen(ScreenCommand::PadBack);  // may end the game
     }
     return pad.southPresses + toggles + pad.backPresses > 0;
 }

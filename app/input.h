@@ -9,7 +9,7 @@ void StartInput();
 
 // Reads the gamepad and the Pause key and acts on them: a changed stick or d-pad aim reaches the
 // current screen's point slot as fractions of the window, a south-button press its press slot, and
-// Start or Pause its command slot as a pause toggle, and Back its command slot as Back (which may
+// Start or Pause its command slot as a pause toggle, and Back its command slot as PadBack (which may
 // end the game). Called from the shell's loop: every idle tick, and every timer tick while the
 // current screen wants no frames or while P's pause waits. True when a button was pressed (south,
 // Start, Back or Pause), whether or not a screen took it.

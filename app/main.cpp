@@ -25,7 +25,6 @@
 #include "record/recording.h"
 #include "render/gl_error.h"
 #include "screens/replay.h"
-#include "screens/screen.h"
 #include "world/view.h"
 
 namespace {
@@ -83,6 +82,55 @@ PlayedRecording PlayForProof(const std::string& path)
     return played;
 }
 
+// --replay's recording: "best" and "last" name the kept ones, anything else is a path. Read and
+// checked before any window exists; false, with one line saying why, when it cannot be played.
+bool LoadAskedReplay(GameOptions& options)
+{
+    std::string error;
+    const std::string asked = options.replayPath;
+    options.replayPath = ReplayPathFor(asked, &error);
+    if (options.replayPath.empty()) {
+        std::fprintf(stderr, "vektrel: cannot replay %s: %s\n", QuotePath(asked).c_str(), error.c_str());
+        return false;
+    }
+    if (!LoadReplay(options.replayPath, &error)) {
+        std::fprintf(stderr, "vektrel: cannot replay %s: %s\n", QuotePath(options.replayPath).c_str(),
+                     error.c_str());
+        return false;
+    }
+    return true;
+}
+
+// GLUT, its window (at -geometry's size and place, full screen unless windowed) and the callbacks
+// that are the window's whatever the screen.
+void OpenGameWindow(int& argc, char** argv, bool windowed)
+{
+    const int argCount = argc;  // glutInit takes its own options out; ours reads them after it
+    std::vector<char*> arguments(argv, argv + argc);
+    glutInit(&argc, argv);
+    // -geometry's size and place, read again: GLUT leaves a part that is not given undefined.
+    const WindowGeometry geometry =
+        GeometryFromArguments(argCount, arguments.data(), glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT),
+                              windowWidth, windowHeight);
+    glutInitWindowSize(geometry.width, geometry.height);
+    if (geometry.placed) {
+        glutInitWindowPosition(geometry.x, geometry.y);
+    }
+    // The window manager's close button ends the main loop instead of the process, so that the game
+    // leaves by its one way out, as Esc does.
+    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
+    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+    glutCreateWindow("Vektrel by Quenmarr");
+    SetWindowIdentity();
+    glutReshapeFunc(GlutReshape);
+    glutVisibilityFunc(GlutVisible);
+    glutKeyboardFunc(GlutKeyboard);
+    glutKeyboardUpFunc(GlutKeyboardUp);
+    glutSpecialFunc(GlutSpecial);
+    SetInitialWindowMode(windowed);
+    CheckGLError("(GLUT window creation)");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -115,20 +163,8 @@ int main(int argc, char** argv)
     case OptionsAction::Run:
         break;
     }
-    if (!parsed.options.replayPath.empty()) {
-        std::string error;
-        // "best" and "last" name the kept recordings.
-        const std::string asked = parsed.options.replayPath;
-        parsed.options.replayPath = ReplayPathFor(asked, &error);
-        if (parsed.options.replayPath.empty()) {
-            std::fprintf(stderr, "vektrel: cannot replay %s: %s\n", QuotePath(asked).c_str(), error.c_str());
-            return kUsageError;
-        }
-        if (!LoadReplay(parsed.options.replayPath, &error)) {
-            std::fprintf(stderr, "vektrel: cannot replay %s: %s\n", QuotePath(parsed.options.replayPath).c_str(),
-                         error.c_str());
-            return kUsageError;
-        }
+    if (!parsed.options.replayPath.empty() && !LoadAskedReplay(parsed.options)) {
+        return kUsageError;
     }
     const std::string display = DisplayName(argc, argv);
     const DisplayProbe probe = ProbeDisplay(display);
@@ -143,36 +179,10 @@ int main(int argc, char** argv)
     SetFramePacing(PlanPacing(parsed.options.maxFps, probe.refreshHz));
     ChooseRasterizerThreads();
 
-    const int argCount = argc;  // glutInit takes its own options out; ours reads them after it
-    std::vector<char*> arguments(argv, argv + argc);
-    glutInit(&argc, argv);
-    // -geometry's size and place, read again: GLUT leaves a part that is not given undefined.
-    const WindowGeometry geometry =
-        GeometryFromArguments(argCount, arguments.data(), glutGet(GLUT_SCREEN_WIDTH), glutGet(GLUT_SCREEN_HEIGHT),
-                              windowWidth, windowHeight);
-    glutInitWindowSize(geometry.width, geometry.height);
-    if (geometry.placed) {
-        glutInitWindowPosition(geometry.x, geometry.y);
-    }
-    // The window manager's close button ends the main loop instead of the process, so the current
-    // screen is left below just as Esc leaves it.
-    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
-    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-    glutCreateWindow("Vektrel by Quenmarr");
-    SetWindowIdentity();
-    glutReshapeFunc(GlutReshape);
-    glutVisibilityFunc(GlutVisible);
-    glutKeyboardFunc(GlutKeyboard);
-    glutKeyboardUpFunc(GlutKeyboardUp);
-    glutSpecialFunc(GlutSpecial);
-    SetInitialWindowMode(parsed.options.window);
-    CheckGLError("(GLUT window creation)");
-
+    OpenGameWindow(argc, argv, parsed.options.window);
     InitializeGame(parsed.options);
     CheckGLError("Initialization");
 
     glutMainLoop();
-
-    SetScreen(nullptr);
-    return 0;
+    QuitGame();  // the window's close button ended the main loop
 }

@@ -1,5 +1,6 @@
-// The shell's side of the screen machine. Owns the chains of timer ticks that read the input while
-// no idle runs, and the wait after P; GLUT's callbacks are installed here and nowhere else.
+// The shell's side of the screen machine. Owns the frame (tick, paint, swap, the next frame asked
+// for), the chains of timer ticks that read the input while no idle runs, and the wait after P;
+// GLUT's callbacks are installed here and nowhere else.
 #include "app/shell_screen.h"
 
 #include <GL/freeglut.h>
@@ -12,6 +13,7 @@
 #include "platform/monotonic_clock.h"
 #include "platform/x_window.h"
 #include "screens/screen.h"
+#include "world/view.h"
 
 namespace {
 
@@ -30,12 +32,6 @@ int waitChain = 0;  // names the live chain of timer ticks that read the gamepad
 bool GlutHasWindow()
 {
     return glutGet(GLUT_INIT_STATE) != 0 && glutGetWindow() != 0;
-}
-
-// Every way out of the game ends here, the current screen already left.
-void QuitGame()
-{
-    std::exit(0);
 }
 
 // A wait shorter than this is slept through at once: GLUT's timers count whole milliseconds.
@@ -76,14 +72,15 @@ bool FrameDue()
     return false;
 }
 
-// GLUT's display callback while a screen is current: the screen's frame, then what the shell
-// learns from its swap.
+// GLUT's display callback while a screen is current: the screen paints its frame, the shell swaps
+// it and learns from the swap.
 void ShellDisplay()
 {
     if (CurrentScreen() == nullptr) {
         return;
     }
-    CurrentScreen()->display();
+    CurrentScreen()->paint();
+    PresentFrame();
     FrameShown(MonotonicNanoseconds());
     if (nextFrameAction != nullptr) {
         void (*action)() = nextFrameAction;
@@ -93,7 +90,7 @@ void ShellDisplay()
 }
 
 // GLUT's idle callback while a screen is current: that screen's tick, with the shell's own work
-// for every tick around it.
+// for every tick around it, then the frame that shows it asked for.
 void ShellIdle()
 {
     // At the frame's deadline, so that the step below and the frame drawn after it show the input
@@ -103,7 +100,21 @@ void ShellIdle()
     }
     PollInput();  // may start a game or pause one; the screen current afterwards ticks
     if (CurrentScreen() != nullptr) {
-        CurrentScreen()->idle();
+        CurrentScreen()->tick();
+    }
+    // Painted by whichever screen is current now: the game-over screen paints the frame after the
+    // tick that ended the game.
+    if (CurrentScreen() != nullptr) {
+        glutPostRedisplay();
+    }
+}
+
+// After a key or a command the screen is painted again: one that asks for no frames (play paused)
+// shows what changed (the caption) only so.
+void RepaintScreen()
+{
+    if (GlutHasWindow()) {
+        glutPostRedisplay();
     }
 }
 
@@ -128,9 +139,9 @@ void InstallCallbacks(const Screen* screen)
     if (screen != nullptr) {
         glutDisplayFunc(ShellDisplay);
         glutIdleFunc(ShellIdle);
-        glutMouseFunc(screen->mouse);
-        glutMotionFunc(screen->motion);
-        glutPassiveMotionFunc(screen->motion);
+        glutMouseFunc(GlutMouse);
+        glutMotionFunc(GlutMotion);
+        glutPassiveMotionFunc(GlutMotion);
     } else {
         // GLUT insists on a display callback; the others go quiet.
         glutDisplayFunc(DisplayNothing);
@@ -139,6 +150,8 @@ void InstallCallbacks(const Screen* screen)
         glutMotionFunc(nullptr);
         glutPassiveMotionFunc(nullptr);
     }
+    // The pointer over a view it aims at is drawn as a crosshair; elsewhere it is the desktop's own.
+    glutSetCursor(screen != nullptr && screen->aims ? GLUT_CURSOR_CROSSHAIR : GLUT_CURSOR_INHERIT);
 }
 
 // The current screen stops asking for frames (GLUT then sleeps until an event or the timer), or
@@ -195,7 +208,36 @@ void WakeMouse(int, int state, int, int)
 
 void ConnectScreensToGlut()
 {
-    SetScreenHooks(ScreenHooks{InstallCallbacks, SetFramesWanted, QuitGame});
+    SetScreenHooks(ScreenHooks{InstallCallbacks, SetFramesWanted, RepaintScreen, QuitGame});
+}
+
+void PresentFrame()
+{
+    glutSwapBuffers();
+}
+
+void QuitGame()
+{
+    SetScreen(nullptr);  // the play screen prints its frame rate as it leaves
+    std::exit(0);
+}
+
+void GlutMouse(int, int state, int, int)
+{
+    if (state == GLUT_DOWN) {  // any button; releases and the place are not looked at
+        PressScreen();
+    }
+}
+
+void GlutMotion(int x, int y)
+{
+    if (windowWidth <= 0 || windowHeight <= 0) {
+        return;  // no drawing area to aim across: the aim stays where it was
+    }
+    // The pointer's pixels count down from the top; the aim's y counts up from the bottom.
+    const float aimX = static_cast<float>(x) / static_cast<float>(windowWidth);
+    const float aimY = 1.0f - static_cast<float>(y) / static_cast<float>(windowHeight);
+    PointScreen(aimX, aimY);
 }
 
 void GlutVisible(int state)
@@ -221,9 +263,9 @@ void GlutVisible(int state)
         }
         break;
     default:
-        // No report of freeglut's has another value; the process ends at once.
+        // No report of freeglut's has another value; the game ends, leaving its screen as Esc does.
         std::printf("Should not get to default case in GlutVisible()\n");
-        std::exit(0);
+        QuitGame();
     }
 }
 

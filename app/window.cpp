@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 #include "app/shell_screen.h"
 #include "audio/sound.h"
@@ -14,13 +13,13 @@
 #include "platform/x_window.h"
 #include "render/sound_notice.h"
 #include "screens/screen.h"
-#include "world/view.h"
 #include "record/recording.h"
-#include "screens/replay.h"
+#include "world/view.h"
 
 namespace {
 
 constexpr unsigned char kEscape = 27;
+constexpr unsigned char kEnter = 13;
 
 // freeglut carries out a change of mode on its next pass of the event loop, and the X server (or
 // the window manager) resizes the window later still; a request made before the one before it has
@@ -250,14 +249,14 @@ void GlutKeyboard(unsigned char key, int, int)
 {
     switch (key) {
     case kEscape:
-        if (LeaveReplay()) {
-            return;  // Esc leaves a replay for the title; the game goes on
+        if (CurrentScreen() == nullptr) {
+            QuitGame();  // nothing showing (after P): nothing to go back from
         }
-        [[fallthrough]];
+        CommandScreen(ScreenCommand::Back);  // the title quits, a replay returns to the title
+        return;
     case 'Q':
     case 'q':
-        SetScreen(nullptr);  // the play screen prints its frame rate as it leaves
-        std::exit(0);
+        QuitGame();
     case 'P':
     case 'p':
         MinimiseWindow();  // pauses the screen at once; the window manager may or may not minimise
@@ -292,6 +291,10 @@ void GlutKeyboard(unsigned char key, int, int)
             return;
         }
         CommandScreen(ScreenCommand::TogglePause);
+    } else if (key == kEnter) {
+        CommandScreen(ScreenCommand::Choose);
+    } else {
+        KeyScreen(key);
     }
 }
 
@@ -307,8 +310,25 @@ void GlutSpecial(int key, int, int)
     if (WakeFromMinimise()) {
         return;  // a key after P in a window that never went away: only the way back
     }
-    if (key == GLUT_KEY_F1 || key == GLUT_KEY_F4) {
+    switch (key) {
+    case GLUT_KEY_F1:
+    case GLUT_KEY_F4:
         ToggleFullScreen();
+        break;
+    case GLUT_KEY_UP:
+        CommandScreen(ScreenCommand::Up);
+        break;
+    case GLUT_KEY_DOWN:
+        CommandScreen(ScreenCommand::Down);
+        break;
+    case GLUT_KEY_LEFT:
+        CommandScreen(ScreenCommand::Left);
+        break;
+    case GLUT_KEY_RIGHT:
+        CommandScreen(ScreenCommand::Right);
+        break;
+    default:
+        break;  // every other special key is the game's to ignore
     }
 }
 

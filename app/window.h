@@ -8,16 +8,18 @@
 // A zero width or height is recorded as 1, so no reader of the size ever divides by zero.
 void GlutReshape(int width, int height);
 
-// GLUT keyboard callback: Esc, Q and q leave the current screen and quit; P and p minimise (and
-// pause at once); M and m toggle the sound; Space pauses or resumes play. After P, in a window that
-// never went away, any other key only brings the player back.
+// GLUT keyboard callback: Esc is the current screen's Back (the title, play and the game-over
+// screen quit, a replay returns to the title); Q and q quit; P and p minimise (and pause at once);
+// M, N, - and + set the sound; Space is the pause command and Enter the choose command; any other
+// key is the current screen's. After P, in a window that never went away, a key other than Esc, Q,
+// P and the sound's only brings the player back.
 void GlutKeyboard(unsigned char key, int x, int y);
 
 // GLUT key-release callback: tells the space bar's own releases from those of its repeats.
 void GlutKeyboardUp(unsigned char key, int x, int y);
 
-// GLUT special-key callback: F1 and F4 toggle full screen (after P, as any key, they first bring the
-// player back).
+// GLUT special-key callback: F1 and F4 toggle full screen, the arrow keys are the current screen's
+// up, down, left and right commands (after P, as any key, they first bring the player back).
 void GlutSpecial(int key, int x, int y);
 
 // Asks for the other mode: full screen to a window of the saved size, or back to full screen. The

@@ -8,6 +8,13 @@
 //                                        back; with DIR, each frame also goes to DIR/NAME.ppm
 //   vektrel-render-bench --frames NAME N draws N frames of one state and nothing else (for callgrind:
 //                                        --toggle-collect=DrawFrames counts only those frames)
+//   vektrel-render-bench --compare OLD_DIR NEW_DIR  compares the frames two builds wrote with --checksums
+//                                        DIR, outside the box the level mark takes in this build's
+//                                        frame of each state; exits with 1 when any differs there
+//   vektrel-render-bench --colours       how the guns, barriers, missiles and beam of the busy level-12
+//                                        frame stand apart in each colour scheme (contrast against their
+//                                        surroundings, CIEDE2000 under simulated colour blindness); exits
+//                                        with 1 when the distinct scheme falls short of its promise
 #include <GL/freeglut.h>
 #include <benchmark/benchmark.h>
 
@@ -23,9 +30,13 @@
 #include <string>
 
 #include "app/gl_state.h"
+#include "app/shell_screen.h"
+#include "colours/colour_vision.h"
 #include "record/recording.h"
+#include "render/colour_scheme.h"
 #include "render/models.h"
 #include "render/world_view.h"
+#include "screens/texts.h"
 #include "weapons/explosions.h"
 #include "weapons/random.h"
 #include "world/game_over_request.h"
@@ -134,6 +145,7 @@ World FlashPulse()
 struct State {
     const char* name;
     World (*make)();
+    ColourScheme scheme = ColourScheme::Standard;
 };
 
 const State kStates[] = {
@@ -142,7 +154,15 @@ const State kStates[] = {
     {"Level12FarRowsEmpty", Level12FarRowsEmpty},
     {"FlashBetweenPulses", FlashBetweenPulses},
     {"FlashPulse", FlashPulse},
+    {"Level12Distinct", Level12, ColourScheme::Distinct},
 };
+
+// Sets the World and the colours the state is drawn in.
+void Prepare(const State& state)
+{
+    SetColourScheme(state.scheme);
+    world = state.make();
+}
 
 const State* FindState(const char* name)
 {
@@ -154,10 +174,11 @@ const State* FindState(const char* name)
     return nullptr;
 }
 
-// One frame as a player's game draws it, finished by the renderer.
+// One frame as a player's game draws it and puts it on the screen, finished by the renderer.
 void DrawFrame()
 {
     DrawWorld();
+    PresentFrame();
     glFinish();
 }
 
@@ -183,7 +204,7 @@ __attribute__((noinline)) void DrawFrames(long count)
 
 void BM_DrawWorld(benchmark::State& timing, const State* state)
 {
-    world = state->make();
+    Prepare(*state);
     WarmUp();
     for (auto _ : timing) {
         DrawFrame();
@@ -274,7 +295,7 @@ void WritePpm(const std::vector<unsigned char>& pixels, const char* dir, const c
 int PrintChecksums(const char* dir)
 {
     for (const State& state : kStates) {
-        world = state.make();
+        Prepare(state);
         DrawFrame();
         const std::vector<unsigned char> pixels = ReadFrame();
         std::printf("%s %016llx\n", state.name, static_cast<unsigned long long>(FrameHash(pixels)));
@@ -283,6 +304,183 @@ int PrintChecksums(const char* dir)
         }
     }
     return 0;
+}
+
+RgbFrame DrawnFrame()
+{
+    DrawFrame();
+    const std::vector<unsigned char> rgba = ReadFrame();
+    RgbFrame frame{kWidth, kHeight, {}};
+    frame.rgb.reserve(static_cast<std::size_t>(kWidth) * kHeight * 3);
+    for (std::size_t i = 0; i < rgba.size(); i += 4) {
+        frame.rgb.insert(frame.rgb.end(), rgba.begin() + static_cast<std::ptrdiff_t>(i),
+                         rgba.begin() + static_cast<std::ptrdiff_t>(i) + 3);
+    }
+    return frame;
+}
+
+// The busy frame with one of the measured objects taken out: guns, barriers, missiles, the beam.
+void TakeOut(int object)
+{
+    switch (object) {
+    case 0:
+        std::fill(std::begin(world.gunRows), std::end(world.gunRows), GunRow{0});
+        break;
+    case 1:
+        std::fill(std::begin(world.barrierRows), std::end(world.barrierRows), BarrierCode{0});
+        break;
+    case 2:
+        for (Missile& missile : world.missiles) {
+            missile.active = 0;
+        }
+        break;
+    default:
+        world.beamTimer = 0.0f;
+        break;
+    }
+}
+
+// The distinct scheme's promise: every object at 3:1 or more against the trench where it meets it, the
+// guns, missiles and beam at 2.5:1 or more against the barriers they are seen beside or through (the
+// median pair each time), and each two objects at least a CIEDE2000 of 10 apart in every kind of
+// vision. Objects of light colours beside one another (a missile before a gun) are told apart by hue.
+// What stands behind several barriers takes on their colour, whatever the colours, so the pairs with
+// the barriers are held to less than 3:1.
+bool KeepsPromise(const FrameFigures& figures)
+{
+    constexpr double kLeastContrast = 3.0;
+    constexpr double kLeastThroughBarriers = 2.5;
+    constexpr double kLeastDelta = 10.0;
+    constexpr std::size_t kBarriers = 1;
+    bool kept = true;
+    for (std::size_t k = 0; k < kObjectCount; ++k) {
+        const double trench = figures.objects[k].surroundingsContrast;
+        const double barriers = figures.pairContrast[k][kBarriers];
+        kept = kept && (trench == 0.0 || trench >= kLeastContrast) &&
+               (k == kBarriers || figures.pairEdges[k][kBarriers] == 0 || barriers >= kLeastThroughBarriers);
+        for (std::size_t other = 0; other < kObjectCount; ++other) {
+            for (const auto& byVision : figures.meanDelta) {
+                kept = kept && (other == k || byVision[k][other] >= kLeastDelta);
+            }
+        }
+    }
+    return kept;
+}
+
+int MeasureColours()
+{
+    bool kept = true;
+    for (int s = 0; s < kColourSchemeCount; ++s) {
+        const auto scheme = static_cast<ColourScheme>(s);
+        SetColourScheme(scheme);
+        // The world alone, as the demo draws it: the HUD's and the message's text are not what is measured.
+        world = Level12();
+        world.demo = 1;
+        const RgbFrame full = DrawnFrame();
+        std::array<RgbFrame, kObjectCount> without;
+        for (int k = 0; k < kObjectCount; ++k) {
+            world = Level12();
+            world.demo = 1;
+            TakeOut(k);
+            without[static_cast<std::size_t>(k)] = DrawnFrame();
+        }
+        world = Level12();
+        world.demo = 1;
+        for (Explosion& explosion : world.explosions) {
+            explosion.life = 0.0f;
+        }
+        const FrameFigures figures = MeasureFrame(full, without, DrawnFrame());
+        const bool promised = scheme == ColourScheme::Distinct;
+        const bool keeps = KeepsPromise(figures);
+        std::printf("colours %s, the level-12 frame at %dx%d%s\n%s", ColourSchemeName(scheme), kWidth, kHeight,
+                    promised ? (keeps ? ": keeps its promise" : ": FALLS SHORT of its promise") : "",
+                    FormatFigures(figures).c_str());
+        kept = kept && (!promised || keeps);
+    }
+    SetColourScheme(ColourScheme::Standard);
+    world.demo = 0;
+    return kept ? 0 : 1;
+}
+
+// A box of pixels, x0 <= x < x1 and y0 <= y < y1, rows counted from the top as in the files; empty
+// when x1 <= x0.
+struct Box {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Holds(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+};
+
+// The box the level mark takes in the state's frame: every pixel that differs from the same frame drawn
+// without it, and two pixels around for the strokes' ends.
+Box LevelMarkBox(const State& state)
+{
+    Prepare(state);
+    const RgbFrame with = DrawnFrame();
+    SetLevelMarkFormat(nullptr);
+    Prepare(state);
+    const RgbFrame without = DrawnFrame();
+    SetLevelMarkFormat(TextOf(Text::HudLevel));
+    Box box{kWidth, kHeight, 0, 0};
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const std::size_t i = 3 * (static_cast<std::size_t>(y) * kWidth + x);
+            if (std::memcmp(with.rgb.data() + i, without.rgb.data() + i, 3) != 0) {
+                const int top = kHeight - 1 - y;  // the frame's bottom row comes first
+                box = {std::min(box.x0, x - 2), std::min(box.y0, top - 2), std::max(box.x1, x + 3),
+                       std::max(box.y1, top + 3)};
+            }
+        }
+    }
+    return box;
+}
+
+// The pixels of a file --checksums DIR wrote; empty when it cannot be read as one.
+std::vector<unsigned char> ReadPpm(const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return {};
+    }
+    int width = 0, height = 0, depth = 0;
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(kWidth) * kHeight * 3);
+    const bool read = std::fscanf(file, "P6 %d %d %d", &width, &height, &depth) == 3 && std::fgetc(file) == '\n' &&
+                      width == kWidth && height == kHeight && depth == 255 &&
+                      std::fread(pixels.data(), 1, pixels.size(), file) == pixels.size();
+    std::fclose(file);
+    return read ? pixels : std::vector<unsigned char>{};
+}
+
+// One line per state: same, same outside the level mark, DIFFERENT, or one build only.
+int CompareFrames(const char* oldDir, const char* newDir)
+{
+    bool differs = false;
+    for (const State& state : kStates) {
+        const std::vector<unsigned char> before = ReadPpm(std::string(oldDir) + "/" + state.name + ".ppm");
+        const std::vector<unsigned char> after = ReadPpm(std::string(newDir) + "/" + state.name + ".ppm");
+        if (before.empty() || after.empty()) {
+            std::printf("%s one build only\n", state.name);
+            continue;
+        }
+        const Box mark = LevelMarkBox(state);
+        long inside = 0, outside = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const std::size_t i = 3 * (static_cast<std::size_t>(y) * kWidth + x);
+                if (std::memcmp(before.data() + i, after.data() + i, 3) != 0) {
+                    (mark.Holds(x, y) ? inside : outside) += 1;
+                }
+            }
+        }
+        if (outside > 0) {
+            differs = true;
+            std::printf("%s DIFFERENT: %ld pixels outside the level mark\n", state.name, outside);
+        } else if (inside > 0) {
+            std::printf("%s same outside the level mark (x %d..%d, y %d..%d from the top left; %ld pixels in it differ)\n",
+                        state.name, mark.x0, mark.x1 - 1, mark.y0, mark.y1 - 1, inside);
+        } else {
+            std::printf("%s same\n", state.name);
+        }
+    }
+    return differs ? 1 : 0;
 }
 
 void OpenWindow(int& argc, char** argv)
@@ -295,6 +493,7 @@ void OpenWindow(int& argc, char** argv)
     nearPlane = ComputeNearPlane();
     SetProjection();
     CompileModelsToDisplayLists();  // before any seeding, as the game does
+    SetLevelMarkFormat(TextOf(Text::HudLevel));  // as the screens' start does
 }
 
 }  // namespace
@@ -306,6 +505,16 @@ int main(int argc, char** argv)
         OpenWindow(glutArgc, argv);
         return PrintChecksums(argc >= 3 ? argv[2] : nullptr);
     }
+    if (argc >= 4 && std::strcmp(argv[1], "--compare") == 0) {
+        int glutArgc = 1;
+        OpenWindow(glutArgc, argv);
+        return CompareFrames(argv[2], argv[3]);
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "--colours") == 0) {
+        int glutArgc = 1;
+        OpenWindow(glutArgc, argv);
+        return MeasureColours();
+    }
     if (argc >= 4 && std::strcmp(argv[1], "--frames") == 0) {
         const State* state = FindState(argv[2]);
         const long count = std::strtol(argv[3], nullptr, 10);
@@ -315,7 +524,7 @@ int main(int argc, char** argv)
         }
         int glutArgc = 1;
         OpenWindow(glutArgc, argv);
-        world = state->make();
+        Prepare(*state);
         WarmUp();  // outside the counted frames, as in the timed benchmark
         DrawFrames(count);
         return 0;

@@ -16,6 +16,8 @@ GLuint modelListBase = 0;
 
 namespace {
 
+GLuint distinctListBase = 0;  // the same five models in the distinct scheme's colours
+
 constexpr int kModelCount = 5;
 
 // Points along (-1, -2, 4): mostly from above, a little from the left and from behind the viewer.
@@ -23,8 +25,8 @@ constexpr int kModelCount = 5;
 constexpr float lightDirection[3] = {-0.15275f, -0.3055f, 0.611f};
 
 // Emits triangle (a, b, c) of the current vertex array in one colour shaded by the triangle's facing.
-void EmitShadedTriangle(const float* colour, const float* vertices, std::uint16_t a, std::uint16_t b,
-                        std::uint16_t c)
+void EmitShadedTriangle(const float* colour, float leastShade, const float* vertices, std::uint16_t a,
+                        std::uint16_t b, std::uint16_t c)
 {
     float corners[9];
     const std::uint16_t order[3] = {a, b, c};
@@ -33,7 +35,10 @@ void EmitShadedTriangle(const float* colour, const float* vertices, std::uint16_
             corners[3 * corner + axis] = vertices[3 * order[corner] + axis];
         }
     }
-    const float shade = FaceShade(corners);
+    float shade = FaceShade(corners);
+    if (shade < leastShade) {
+        shade = leastShade;
+    }
     // The colour comes before the three vertices, so flat shading gives the whole triangle this colour
     // whichever vertex provokes it.
     glColor3f(colour[0] * shade, colour[1] * shade, colour[2] * shade);
@@ -43,28 +48,30 @@ void EmitShadedTriangle(const float* colour, const float* vertices, std::uint16_
 }
 
 // A strip as separate triangles; every odd triangle swaps its first two corners to keep the strip's winding.
-void DrawShadedStrip(const float* colour, const float* vertices, const std::uint16_t* indices, int count)
+void DrawShadedStrip(const float* colour, float leastShade, const float* vertices, const std::uint16_t* indices,
+                     int count)
 {
     for (int i = 0; i + 2 < count; ++i) {
         if (i % 2 == 0) {
-            EmitShadedTriangle(colour, vertices, indices[i], indices[i + 1], indices[i + 2]);
+            EmitShadedTriangle(colour, leastShade, vertices, indices[i], indices[i + 1], indices[i + 2]);
         } else {
-            EmitShadedTriangle(colour, vertices, indices[i + 1], indices[i], indices[i + 2]);
+            EmitShadedTriangle(colour, leastShade, vertices, indices[i + 1], indices[i], indices[i + 2]);
         }
     }
 }
 
 // A fan as separate triangles around indices[0].
-void DrawShadedFan(const float* colour, const float* vertices, const std::uint16_t* indices, int count)
+void DrawShadedFan(const float* colour, float leastShade, const float* vertices, const std::uint16_t* indices,
+                   int count)
 {
     for (int k = 1; k + 1 < count; ++k) {
-        EmitShadedTriangle(colour, vertices, indices[0], indices[k], indices[k + 1]);
+        EmitShadedTriangle(colour, leastShade, vertices, indices[0], indices[k], indices[k + 1]);
     }
 }
 
 // One row's length of trench seen from inside: a panel from y 0 to 0.9 over the right wall, the floor and
 // the left wall, an open slot, then a lighter rib from y 0.95 (0.05 outside the section) to 1.
-void BuildTrenchSegment()
+void BuildTrenchSegment(const SchemeColours& colours)
 {
     static constexpr float vertices[16 * 3] = {
         1.25f, 0.0f, 1.0f,     1.25f, 0.0f, 0.0f,     0.0f, 0.0f, 0.0f,      0.0f, 0.0f, 1.0f,
@@ -74,13 +81,12 @@ void BuildTrenchSegment()
     };
     static constexpr std::uint16_t panel[8] = {0, 4, 1, 5, 2, 6, 3, 7};
     static constexpr std::uint16_t rib[8] = {8, 12, 9, 13, 10, 14, 11, 15};
-    static constexpr float panelColour[3] = {0.4f, 0.4f, 0.45f};
-    static constexpr float ribColour[3] = {0.45f, 0.45f, 0.4f};
 
     glVertexPointer(3, GL_FLOAT, 0, vertices);
     glBegin(GL_TRIANGLES);
-    DrawShadedStrip(panelColour, vertices, panel, 8);
-    DrawShadedStrip(ribColour, vertices, rib, 8);
+    // The trench keeps its full range of shading in every scheme: its dark left wall sets the guns off.
+    DrawShadedStrip(colours.panel, 0.0f, vertices, panel, 8);
+    DrawShadedStrip(colours.rib, 0.0f, vertices, rib, 8);
     glEnd();
 }
 
@@ -109,7 +115,7 @@ void SetGunVertex(float* vertices, int index, int orientation, double x, double 
 // A pentagonal base (circumradius 0.15, height 0.05, one corner toward -y) with a tilted barrel pointing
 // toward -y and upward. Rings A (rear) and B (mouth) are the barrel's outside; D and C, the same rings
 // scaled by 0.7, are its bore.
-void BuildGun(int orientation)
+void BuildGun(int orientation, const SchemeColours& colours)
 {
     float vertices[kGunVertexCount * 3];
     for (int k = 0; k < 5; ++k) {
@@ -134,18 +140,15 @@ void BuildGun(int orientation)
     static constexpr std::uint16_t barrel[14] = {16, 10, 17, 11, 18, 12, 19, 13, 20, 14, 21, 15, 16, 10};
     static constexpr std::uint16_t muzzle[14] = {22, 16, 23, 17, 24, 18, 25, 19, 26, 20, 27, 21, 22, 16};
     static constexpr std::uint16_t bore[14] = {28, 22, 29, 23, 30, 24, 31, 25, 32, 26, 33, 27, 28, 22};
-    static constexpr float baseColour[3] = {1.0f, 0.4f, 0.0f};
-    static constexpr float barrelColour[3] = {1.0f, 0.2f, 0.0f};
-    static constexpr float muzzleColour[3] = {1.0f, 0.5f, 0.3f};
-    static constexpr float boreColour[3] = {0.7f, 0.1f, 0.0f};
+    const float least = colours.leastShade;
 
     glVertexPointer(3, GL_FLOAT, 0, vertices);
     glBegin(GL_TRIANGLES);
-    DrawShadedStrip(baseColour, vertices, baseSides, 12);
-    DrawShadedFan(baseColour, vertices, baseTop, 5);
-    DrawShadedStrip(barrelColour, vertices, barrel, 14);
-    DrawShadedStrip(muzzleColour, vertices, muzzle, 14);
-    DrawShadedStrip(boreColour, vertices, bore, 14);
+    DrawShadedStrip(colours.gunBase, least, vertices, baseSides, 12);
+    DrawShadedFan(colours.gunBase, least, vertices, baseTop, 5);
+    DrawShadedStrip(colours.gunBarrel, least, vertices, barrel, 14);
+    DrawShadedStrip(colours.gunMuzzle, least, vertices, muzzle, 14);
+    DrawShadedStrip(colours.gunBore, least, vertices, bore, 14);
     glEnd();
 }
 
@@ -160,8 +163,9 @@ constexpr std::uint16_t kMissileFaces[kMissileFaceCount][3] = {
 
 // A spiked ball: an icosahedron whose every face is replaced by a three-sided pyramid on it, each side in a
 // colour of its own. The 180 random draws are made while the list compiles, before the generator is seeded,
-// so every missile of every run shows the same colours.
-void BuildMissile()
+// so every missile of every run shows the same colours. A scheme without random facets draws nothing
+// from the generator: its facets alternate between its two colours.
+void BuildMissile(const SchemeColours& colours)
 {
     const double goldenRatio = (std::sqrt(5.0) + 1.0) * 0.5;
     constexpr float k = 0.065789476f;  // 1/15.2 in single precision: half the edge length
@@ -193,11 +197,15 @@ void BuildMissile()
             vertices[3 * apex + axis] = 0.6666667f * sum;
         }
         for (int m = 0; m < 3; ++m) {
-            // Three draws per side in this order: blue's, then green's, then red's.
-            const auto u1 = static_cast<float>(RandomUnit());
-            const auto u2 = static_cast<float>(RandomUnit());
-            const auto u3 = static_cast<float>(RandomUnit());
-            glColor3f((u3 + 1.0f) * 0.5f, u2 * 0.15f, (u1 + 1.0f) * 0.5f);
+            if (colours.randomMissile) {
+                // Three draws per side in this order: blue's, then green's, then red's.
+                const auto u1 = static_cast<float>(RandomUnit());
+                const auto u2 = static_cast<float>(RandomUnit());
+                const auto u3 = static_cast<float>(RandomUnit());
+                glColor3f((u3 + 1.0f) * 0.5f, u2 * 0.15f, (u1 + 1.0f) * 0.5f);
+            } else {
+                glColor3fv(colours.missile[(f + m) % 2]);
+            }
             glArrayElement(apex);
             glArrayElement(corners[m]);
             glArrayElement(corners[(m + 1) % 3]);
@@ -234,33 +242,50 @@ void DeleteModelLists()
         return;
     }
     glDeleteLists(modelListBase, kModelCount);
+    glDeleteLists(distinctListBase, kModelCount);
 }
+
+GLuint ModelListsFor(ColourScheme scheme)
+{
+    return scheme == ColourScheme::Standard ? modelListBase : distinctListBase;
+}
+
+namespace {
+
+// The five lists from base on, in the scheme's colours.
+void CompileModels(GLuint base, const SchemeColours& colours)
+{
+    glNewList(base + 0, GL_COMPILE);
+    BuildTrenchSegment(colours);
+    glEndList();
+
+    glNewList(base + 1, GL_COMPILE);
+    BuildGun(-1, colours);
+    glEndList();
+
+    glNewList(base + 2, GL_COMPILE);
+    BuildGun(0, colours);
+    glEndList();
+
+    glNewList(base + 3, GL_COMPILE);
+    BuildGun(+1, colours);
+    glEndList();
+
+    glNewList(base + 4, GL_COMPILE);
+    BuildMissile(colours);
+    glEndList();
+}
+
+}  // namespace
 
 void CompileModelsToDisplayLists()
 {
     modelListBase = glGenLists(kModelCount);
     glEnableClientState(GL_VERTEX_ARRAY);
-
-    glNewList(modelListBase + 0, GL_COMPILE);
-    BuildTrenchSegment();
-    glEndList();
-
-    glNewList(modelListBase + 1, GL_COMPILE);
-    BuildGun(-1);
-    glEndList();
-
-    glNewList(modelListBase + 2, GL_COMPILE);
-    BuildGun(0);
-    glEndList();
-
-    glNewList(modelListBase + 3, GL_COMPILE);
-    BuildGun(+1);
-    glEndList();
-
-    glNewList(modelListBase + 4, GL_COMPILE);
-    BuildMissile();
-    glEndList();
-
+    CompileModels(modelListBase, ColoursOf(ColourScheme::Standard));
+    // The distinct models make no random draw, so the generator stands where the standard ones left it.
+    distinctListBase = glGenLists(kModelCount);
+    CompileModels(distinctListBase, ColoursOf(ColourScheme::Distinct));
     glDisableClientState(GL_VERTEX_ARRAY);
     CheckGLError("CompileModelsToDisplayLists");
     std::atexit(DeleteModelLists);

@@ -3,10 +3,17 @@
 
 #include <GL/gl.h>
 
-// First of five list names: trench segment, gun on the left wall, on the floor, on the right wall, missile.
+#include "render/colour_scheme.h"
+
+// First of five list names: trench segment, gun on the left wall, on the floor, on the right wall, missile,
+// in the standard colours.
 extern GLuint modelListBase;
 
-// Builds the five lists; needs a current GL context. Registers DeleteModelLists with atexit.
+// The first of the five lists in the given scheme's colours (modelListBase for the standard one).
+GLuint ModelListsFor(ColourScheme scheme);
+
+// Builds the five lists, then the same five in the distinct colours; needs a current GL context.
+// Registers DeleteModelLists with atexit.
 void CompileModelsToDisplayLists();
 void DeleteModelLists();
 

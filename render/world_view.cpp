@@ -2,13 +2,14 @@
 // Reads the World and writes only its textLine2 buffer, where the HUD lines are formatted.
 #include "render/world_view.h"
 
-#include <GL/freeglut.h>
+#include <GL/glu.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 
+#include "render/colour_scheme.h"
 #include "render/gl_error.h"
 #include "render/models.h"
 #include "render/overlay.h"
@@ -30,14 +31,19 @@ constexpr GLuint kFloorGunList = 2;
 constexpr GLuint kRightGunList = 3;
 constexpr GLuint kMissileList = 4;
 
-constexpr float kHudScale = 0.00041666668f;      // 1/2400: font units to scene units at depth 1
 constexpr float kMessageScale = 0.0016666667f;   // 1/600
 constexpr float kCaptionScale = 0.00083333335f;  // 1/1200: "Paused" over some two fifths of a 4:3 view
 constexpr float kCaptionZ = -0.05f;  // the caption's baseline: its capitals (0.1 high) span the view's middle
+constexpr float kLevelMarkScale = 0.0003125f;  // 1/3200: a little smaller than the score's line
+// The level mark's baseline as a share of the view's half-height below the middle: its capitals end
+// under the sound notice's lowest strokes, and the bottom edge is as far below it as the score's top
+// is above the score.
+constexpr float kLevelMarkDepth = -0.94f;
 constexpr float kReducedFlashPeak = 0.4f;         // opacity of the reduced tint right after a hit
 constexpr float kExplosionFade = 1.0f / kExplosionLife;  // per second of an explosion's life left
 
 bool reducedFlashing = false;  // set once at start-up from the command line
+const char* levelMarkFormat = nullptr;  // set once at start-up; nullptr: no level mark
 
 // The flash's opacity with hitFlash seconds of it left. The default pulses seven times, each pulse
 // longer than the last; the reduced tint starts at 40 % and fades out evenly over the same time.
@@ -73,11 +79,18 @@ int ExplosionRow(const Explosion& explosion)
     return static_cast<int>(y);
 }
 
+// The first model list in the colours being drawn.
+GLuint Models()
+{
+    return ModelListsFor(CurrentColourScheme());
+}
+
 void DrawTrench()
 {
+    const GLuint models = Models();
     glPushMatrix();
     for (int row = 0; row < kRowCount; ++row) {
-        glCallList(modelListBase + kTrenchList);
+        glCallList(models + kTrenchList);
         glTranslatef(0.0f, 1.0f, 0.0f);
     }
     glPopMatrix();
@@ -106,7 +119,7 @@ void DrawBeam()
     const float mz = world.shipZ + kShipHalfHeight * oz;
     // The base runs across the line from the screen centre to the corner, so Q1, Q2, shotPoint turn
     // counter-clockwise on screen.
-    glColor3f(0.4f, 0.6f, 1.0f);
+    glColor3fv(ColoursOf(CurrentColourScheme()).beam);
     glBegin(GL_TRIANGLES);
     glVertex3f(mx + 0.005f * oz, my, mz - 0.00625f * ox);
     glVertex3f(mx - 0.005f * oz, my, mz + 0.00625f * ox);
@@ -133,7 +146,7 @@ void DrawGun(int row, int slot)
     const GunSlot& mount = world.gunSlots[static_cast<std::size_t>(slot)];
     glPushMatrix();
     glTranslatef(mount.x, static_cast<float>(row) + 0.5f, mount.z);
-    glCallList(modelListBase + GunList(slot));
+    glCallList(Models() + GunList(slot));
     glPopMatrix();
 }
 
@@ -154,6 +167,7 @@ void DrawGuns()
 
 void DrawMissiles()
 {
+    const GLuint models = Models();
     for (const Missile& missile : world.missiles) {
         if (missile.active == 0) {
             continue;
@@ -161,7 +175,7 @@ void DrawMissiles()
         glPushMatrix();
         glTranslatef(missile.position[0], missile.position[1], missile.position[2]);
         glRotatef(missile.spinAngle, missile.spinAxis[0], missile.spinAxis[1], missile.spinAxis[2]);
-        glCallList(modelListBase + kMissileList);
+        glCallList(models + kMissileList);
         glPopMatrix();
     }
 }
@@ -199,7 +213,8 @@ void DrawBarrierCell(float x0, float x1, float y, float z0, float z1)
     glEnd();
 }
 
-// The row's barrier in the plane y = row + 0.5, translucent green, brighter the nearer it stands.
+// The row's barrier in the plane y = row + 0.5, translucent (green in the standard colours), brighter the
+// nearer it stands.
 void DrawBarrier(int row)
 {
     const BarrierCode code = world.barrierRows[row];
@@ -207,7 +222,10 @@ void DrawBarrier(int row)
         return;
     }
     const auto e = static_cast<float>(1.0 / ((row + 1.000001 - world.shipY) * 0.3 + 1.0));
-    glColor4f(0.5f * e, e, 0.0f, 0.7f);
+    const SchemeColours& colours = ColoursOf(CurrentColourScheme());
+    const float brightness = colours.barrierFloor + (1.0f - colours.barrierFloor) * e;  // e itself when the floor is 0
+    glColor4f(colours.barrier[0] * brightness, colours.barrier[1] * brightness, colours.barrier[2] * brightness,
+              colours.barrierOpacity);
 
     const float y = static_cast<float>(row) + 0.5f;
     const BarrierCode kind = code & BarrierKindMask;
@@ -244,7 +262,21 @@ void DrawTranslucentRows()
     }
 }
 
-// The flash, the score and shields lines, the message and the caption, flat in front of the eye.
+// The level, small in the bottom-left corner, in the HUD's white a little dimmed; hx is the HUD lines'
+// half-width, t the view's half-height.
+void DrawLevelMark(float hx, float t)
+{
+    if (levelMarkFormat == nullptr) {
+        return;
+    }
+    std::snprintf(world.textLine2, sizeof world.textLine2, levelMarkFormat, world.level);
+    glLineWidth(LineWidthFor(300));
+    glColor4f(1.0f, 1.0f, 1.0f, 0.8f);
+    DrawCornerText(world.textLine2, kLevelMarkScale, 0, hx, kLevelMarkDepth * t);
+}
+
+// The flash, the score and shields lines, the level, the message and the caption, flat in front of
+// the eye.
 void DrawOverlay(const char* caption)
 {
     glDisable(GL_DEPTH_TEST);
@@ -271,9 +303,10 @@ void DrawOverlay(const char* caption)
     glLineWidth(LineWidthFor(200));
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     std::snprintf(world.textLine2, sizeof world.textLine2, "Score: %d", world.score);
-    DrawCornerText(world.textLine2, kHudScale, 0, hx, hz);
+    DrawCornerText(world.textLine2, kHudTextScale, 0, hx, hz);
     std::snprintf(world.textLine2, sizeof world.textLine2, "Shields: %d", world.shields);
-    DrawCornerText(world.textLine2, kHudScale, 1, hx, hz);
+    DrawCornerText(world.textLine2, kHudTextScale, 1, hx, hz);
+    DrawLevelMark(hx, t);
 
     if (world.message != nullptr) {
         // Light blue turning transparent while it recedes from distance 1 to 1.25.
@@ -290,11 +323,15 @@ void DrawOverlay(const char* caption)
     }
 
     DrawSoundNotice();
-    glutSwapBuffers();
     glEnable(GL_DEPTH_TEST);
 }
 
 }  // namespace
+
+void SetLevelMarkFormat(const char* format)
+{
+    levelMarkFormat = format;
+}
 
 void SetReducedFlashing(bool on)
 {

@@ -2,8 +2,6 @@
 // SetAim and FireLaser, and hands the recorder each of those inputs as the World gets it.
 #include "screens/play.h"
 
-#include <GL/freeglut.h>
-
 #include <cstdint>
 #include <cstdio>
 
@@ -74,18 +72,8 @@ void StartStretch()
 }
 
 // Entering again after a hide goes on with the same World, timed afresh, paused if it was paused.
-// The pointer over the play view is the aim, so it is drawn as a crosshair; elsewhere the
-// desktop's own. Only with a window (the screen is left again after the window has closed).
-void SetAimPointer(bool aiming)
-{
-    if (glutGet(GLUT_INIT_STATE) != 0 && glutGetWindow() != 0) {
-        glutSetCursor(aiming ? GLUT_CURSOR_CROSSHAIR : GLUT_CURSOR_INHERIT);
-    }
-}
-
 void PlayEnter()
 {
-    SetAimPointer(true);
     frameCount = 0;
     runBeforePauses = 0.0;
     StartStretch();
@@ -98,7 +86,6 @@ void PlayEnter()
 void PlayLeave()
 {
     SetPlayRunning(false);
-    SetAimPointer(false);
     // Only running time counts, each stretch up to its last idle tick, not to the pause or the leave.
     const double total = runBeforePauses + (paused ? 0.0 : StretchSeconds());
     if (total > 0.0) {
@@ -106,7 +93,7 @@ void PlayLeave()
     }
 }
 
-void PlayDisplay()
+void PlayPaint()
 {
     DrawWorld(paused ? kPausedCaption : nullptr);
     if (!paused) {
@@ -114,7 +101,7 @@ void PlayDisplay()
     }
 }
 
-void PlayIdle()
+void PlayTick()
 {
     if (paused) {
         return;  // GLUT calls none while paused; a tick already under way when the pause came does nothing
@@ -130,8 +117,8 @@ void PlayIdle()
         dt = kMaxPlayStep;
     }
     RecordStep(dt);
-    // May end the game: the step runs to its end, then the game-over screen comes, and this tick's
-    // redisplay request is served by that screen.
+    // May end the game: the step runs to its end, then the game-over screen comes, and paints the
+    // frame that follows this tick.
     stepping = true;
     UpdateWorld(dt);
     stepping = false;
@@ -139,7 +126,6 @@ void PlayIdle()
         gameEnded = false;
         EndGame();
     }
-    glutPostRedisplay();
 }
 
 void PlayPress()
@@ -147,13 +133,6 @@ void PlayPress()
     if (!paused) {
         FireLaser();
         RecordFire();
-    }
-}
-
-void PlayMouse(int, int state, int, int)
-{
-    if (state == GLUT_DOWN) {  // any button fires
-        PlayPress();
     }
 }
 
@@ -178,17 +157,6 @@ void PlayPoint(float x, float y)
     }
 }
 
-// Aims at the pointer, whose pixels count down from the top.
-void PlayMotion(int x, int y)
-{
-    if (windowWidth <= 0 || windowHeight <= 0) {
-        return;  // no drawing area to aim across: the aim stays where it was
-    }
-    const float aimX = static_cast<float>(x) / static_cast<float>(windowWidth);
-    const float aimY = 1.0f - static_cast<float>(y) / static_cast<float>(windowHeight);
-    PlayPoint(aimX, aimY);
-}
-
 void PlayCommand(ScreenCommand command)
 {
     switch (command) {
@@ -196,18 +164,33 @@ void PlayCommand(ScreenCommand command)
         TogglePlayPause();
         break;
     case ScreenCommand::Back:
-        // A game is never quit by one press: Back pauses it, and the paused game stays paused.
+        QuitFromScreen();  // Esc: the game ends here, its frame rate printed as play is left
+        break;
+    case ScreenCommand::PadBack:
+        // A game is never quit by one press of a pad button: it pauses, and a paused game stays so.
         if (!paused) {
             TogglePlayPause();
         }
         break;
+    default:
+        break;  // the moves and Choose mean nothing here
     }
 }
 
 }  // namespace
 
-const Screen PlayScreen = {PlayEnter, PlayLeave, PlayDisplay, PlayIdle, PlayMouse,
-                           PlayMotion, PlayPress, PlayPoint, PlayCommand, ScreenPace::FrameCap};
+const Screen PlayScreen = {
+    .enter = PlayEnter,
+    .leave = PlayLeave,
+    .tick = PlayTick,
+    .paint = PlayPaint,
+    .press = PlayPress,
+    .point = PlayPoint,
+    .key = DoNothing,
+    .command = PlayCommand,
+    .pace = ScreenPace::FrameCap,
+    .aims = true,
+};
 
 void TogglePlayPause()
 {
@@ -224,7 +207,6 @@ void TogglePlayPause()
         SetScreenWantsNoFrames(false);
     }
     SetPlayRunning(!paused);
-    glutPostRedisplay();  // the caption shown or taken away
 }
 
 void StartPlayUnpaused()

@@ -3,7 +3,8 @@
 
 #include "screens/screen.h"
 
-// PlayEnter, PlayLeave, PlayDisplay, PlayIdle, PlayMouse, PlayMotion, PlayPress, PlayPoint, PlayCommand.
+// PlayEnter, PlayLeave, PlayTick, PlayPaint, PlayPress, PlayPoint and PlayCommand; paced by
+// --max-fps; the pointer aims.
 extern const Screen PlayScreen;
 
 // The longest step the World is advanced by in one idle tick, however long the program stalled.

@@ -3,8 +3,6 @@
 // World is fed the recorded window size and the game-over request comes back to this screen.
 #include "screens/replay.h"
 
-#include <GL/freeglut.h>
-
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -125,13 +123,13 @@ void ReplayEnter()
     }
 }
 
-void ReplayDisplay()
+void ReplayPaint()
 {
     TellAspect();
     DrawWorld(paused ? kPausedCaption : nullptr);
 }
 
-void ReplayIdle()
+void ReplayTick()
 {
     if (paused) {
         return;
@@ -149,21 +147,12 @@ void ReplayIdle()
     }
     if (over && watchedSeconds - endedAt > kEndHold) {
         SetScreen(&TitleScreen);
-        return;
-    }
-    glutPostRedisplay();
-}
-
-void ReplayMouse(int, int state, int, int)
-{
-    if (state == GLUT_DOWN) {  // any button leaves
-        SetScreen(&TitleScreen);
     }
 }
 
 void ReplayPress()
 {
-    SetScreen(&TitleScreen);
+    SetScreen(&TitleScreen);  // any button leaves
 }
 
 void ReplayCommand(ScreenCommand command)
@@ -173,16 +162,29 @@ void ReplayCommand(ScreenCommand command)
         ToggleReplayPause();
         break;
     case ScreenCommand::Back:
-        SetScreen(&TitleScreen);  // the gamepad's Back leaves the replay as Esc does
+    case ScreenCommand::PadBack:
+        SetScreen(&TitleScreen);  // Esc and the gamepad's Back leave the replay; the game goes on
         break;
+    default:
+        break;  // the moves and Choose mean nothing here
     }
 }
 
 }  // namespace
 
 // Paced as play is: the recorded game runs by the real clock, whatever the frame rate.
-const Screen ReplayScreen = {ReplayEnter, DoNothing, ReplayDisplay, ReplayIdle,    ReplayMouse,
-                             DoNothing,   ReplayPress, DoNothing,   ReplayCommand, ScreenPace::FrameCap};
+const Screen ReplayScreen = {
+    .enter = ReplayEnter,
+    .leave = DoNothing,
+    .tick = ReplayTick,
+    .paint = ReplayPaint,
+    .press = ReplayPress,
+    .point = DoNothing,
+    .key = DoNothing,
+    .command = ReplayCommand,
+    .pace = ScreenPace::FrameCap,
+    .aims = false,
+};
 
 bool LoadReplay(const std::string& path, std::string* error)
 {
@@ -232,14 +234,4 @@ void ToggleReplayPause()
     paused = !paused;
     lastTime = ClockSeconds();
     SetScreenWantsNoFrames(paused);
-    glutPostRedisplay();  // the caption shown or taken away
-}
-
-bool LeaveReplay()
-{
-    if (CurrentScreen() != &ReplayScreen) {
-        return false;
-    }
-    SetScreen(&TitleScreen);
-    return true;
 }

@@ -6,8 +6,7 @@
 
 #include "screens/screen.h"
 
-// ReplayEnter, DoNothing, ReplayDisplay, ReplayIdle, ReplayMouse, DoNothing, ReplayPress, DoNothing,
-// ReplayCommand; paced as play.
+// ReplayEnter, ReplayTick, ReplayPaint, ReplayPress and ReplayCommand; paced as play.
 extern const Screen ReplayScreen;
 
 // Reads and checks the recording (a cut-short one plays as far as it goes). False with one line
@@ -21,7 +20,3 @@ void StartReplay();
 // Space, Pause and the gamepad's Start on the replay screen: pauses the replay in place (the view
 // with "Paused" over it) or resumes it, timed from the resume. Does nothing on any other screen.
 void ToggleReplayPause();
-
-// Esc on the replay screen: the replay is left for the title; true when it was (false on any other
-// screen).
-bool LeaveReplay();

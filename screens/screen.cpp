@@ -7,7 +7,7 @@ namespace {
 const Screen* currentScreen = nullptr;  // none until start-up enters the title screen
 const Screen* hiddenScreen = nullptr;   // the screen to restore when the window shows again
 bool noFrames = false;  // the current screen asks for no frames (play paused); false after every switch
-ScreenHooks hooks{nullptr, nullptr, nullptr};
+ScreenHooks hooks{nullptr, nullptr, nullptr, nullptr};
 
 }  // namespace
 
@@ -87,18 +87,41 @@ void PointScreen(float x, float y)
     }
 }
 
+namespace {
+
+// After a key or a command the screen may show something else (the paused play screen its
+// caption); while it asks for no frames nothing else would draw it.
+void Repaint()
+{
+    if (currentScreen != nullptr && hooks.repaint != nullptr) {
+        hooks.repaint();
+    }
+}
+
+}  // namespace
+
+void KeyScreen(unsigned char key)
+{
+    if (currentScreen != nullptr) {
+        currentScreen->key(key);
+        Repaint();
+    }
+}
+
 void CommandScreen(ScreenCommand command)
 {
     if (currentScreen != nullptr) {
         currentScreen->command(command);
+        Repaint();
     }
 }
 
 void QuitFromScreen()
 {
-    SetScreen(nullptr);
     if (hooks.quit != nullptr) {
-        hooks.quit();
+        hooks.quit();  // leaves the current screen first
+    } else {
+        SetScreen(nullptr);
     }
 }
 
@@ -110,7 +133,7 @@ void DoNothing()
 {
 }
 
-void DoNothing(int, int)
+void DoNothing(unsigned char)
 {
 }
 

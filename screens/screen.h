@@ -5,13 +5,20 @@
 // told of every switch through the hooks it installs; this module calls no GLUT itself.
 #pragma once
 
-// What the shell asks of a screen beyond pointing and pressing.
+// What the shell asks of a screen beyond pointing, pressing and typing.
 enum class ScreenCommand {
     TogglePause,  // Space, Pause and the gamepad's Start: the play screen pauses or resumes
-    // The gamepad's Back: leave where this screen leads back from. The title and the game-over
-    // screen quit the game (as Esc); the play screen pauses; a screen shown from another (a
-    // replay) goes back to it.
+    // Esc: leave the way this screen leads back. The title, play and the game-over screen quit
+    // the game; a screen shown from another (a replay) goes back to it.
     Back,
+    // The gamepad's Back: as Back, except that a game in play is paused instead (one press of a pad
+    // button, easily made by mistake, never ends a game).
+    PadBack,
+    Up,      // the arrow keys: a move within a screen's list or choice
+    Down,
+    Left,
+    Right,
+    Choose,  // Enter: take what the screen has chosen
 };
 
 // How often a screen's frames may come.
@@ -20,28 +27,33 @@ enum class ScreenPace {
     FrameCap,  // as often as --max-fps lets (play)
 };
 
-// One screen: every slot filled (DoNothing where a screen has nothing to do).
+// One screen: its table of slots, every one filled (DoNothing where a screen has nothing to do).
+// The shell runs the frame: it ticks the current screen, has it paint, swaps and asks for the next
+// frame; a screen never swaps or asks for a frame itself. All input reaches it through press,
+// point, key and command.
 struct Screen {
-    void (*enter)();                                    // called by SetScreen after the switch
-    void (*leave)();                                    // called by SetScreen before the switch
-    void (*display)();                                  // GLUT display callback
-    void (*idle)();                                     // one tick, from GLUT's idle callback
-    void (*mouse)(int button, int state, int x, int y); // GLUT mouse-button callback
-    void (*motion)(int x, int y);                       // GLUT motion and passive-motion callback
-    void (*press)();                                    // a press, of a mouse button or the gamepad's
+    void (*enter)();  // called by SetScreen after the switch
+    void (*leave)();  // called by SetScreen before the switch
+    void (*tick)();   // one step of the screen's time, from the shell's idle: it draws nothing
+    void (*paint)();  // draws the screen's frame into the back buffer, which the shell then swaps
+    void (*press)();  // a press, of any mouse button or the gamepad's south button
     // An aim as fractions of the window: x 0 at the left edge to 1 at the right, y 0 at the bottom to
-    // 1 at the top (the gamepad's stick and d-pad).
+    // 1 at the top (the mouse pointer, the gamepad's stick and d-pad).
     void (*point)(float x, float y);
+    void (*key)(unsigned char key);  // a key the shell does not take for itself (a character)
     void (*command)(ScreenCommand command);
     ScreenPace pace;
+    bool aims;  // the pointer over the window aims, and is drawn as a crosshair
 };
 
 // How the shell follows the machine: install is called with the screen that has just become current
 // (nullptr for none), before its enter; framesWanted when the current screen stops or resumes
-// asking for frames; quit when a screen ends the game (it is left first). Any may be nullptr.
+// asking for frames; repaint after a key or a command was handed to a screen (what it shows may
+// have changed while it asks for no frames); quit when a screen ends the game. Any may be nullptr.
 struct ScreenHooks {
     void (*install)(const Screen* screen);
     void (*framesWanted)(bool wanted);
+    void (*repaint)();
     void (*quit)();
 };
 
@@ -71,14 +83,16 @@ void RestoreHiddenScreen();
 void SetScreenWantsNoFrames(bool noFrames);
 bool ScreenWantsNoFrames();
 
-// The shell's way in for a press, a pointed aim and a command: each goes to the current screen, and
-// to nowhere while none is current.
+// The shell's way in for a press, a pointed aim, a key and a command: each goes to the current
+// screen, and to nowhere while none is current.
 void PressScreen();
 void PointScreen(float x, float y);
+void KeyScreen(unsigned char key);
 void CommandScreen(ScreenCommand command);
 
-// A screen's way out of the game (the title's Back): the current screen is left, so that the line
-// it prints on leaving is printed once, then the shell's quit hook ends the process.
+// A screen's way out of the game (the title's Back): the shell's quit hook leaves the current
+// screen, so that the line it prints on leaving is printed once, and ends the process. Without
+// a hook (a test's machine) the screen is only left.
 void QuitFromScreen();
 
 // The display callback while no screen is current: draws, clears and swaps nothing.
@@ -86,6 +100,6 @@ void DisplayNothing();
 
 // Empty callbacks for the slots a screen does not use.
 void DoNothing();
-void DoNothing(int x, int y);
 void DoNothing(float x, float y);
+void DoNothing(unsigned char key);
 void DoNothing(ScreenCommand command);

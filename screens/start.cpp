@@ -1,7 +1,9 @@
 // The screens' start; installs the world's game-over handler and holds no state of its own.
 #include "screens/start.h"
 
+#include "render/world_view.h"
 #include "screens/play.h"
+#include "screens/texts.h"
 #include "screens/title.h"
 #include "world/game_over_request.h"
 
@@ -19,5 +21,6 @@ void ShowGameOver()
 void StartScreens()
 {
     SetGameOverHandler(ShowGameOver);
+    SetLevelMarkFormat(TextOf(Text::HudLevel));
     SetScreen(&TitleScreen);
 }

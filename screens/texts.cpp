@@ -48,7 +48,7 @@ constexpr TextRow kTexts[] = {
     {Text::HelpQuitKey, "", "Esc or Q"},
     {Text::HelpQuit, "", "quit; on help, options and scores Esc goes back"},
     {Text::HelpHudKey, "", "In play"},
-    {Text::HelpHud, "", "score top left, shields top right; a hit with none left ends it"},
+    {Text::HelpHud, "", "score top left, shields top right, level bottom left; a hit with none left ends it"},
     {Text::HelpFlashingKey, "", "Reduce flashing"},
     {Text::HelpFlashing, "", "a hit tints the view once instead of flashing it seven times"},
     {Text::HelpSettingsKey, "", "Settings"},
@@ -82,6 +82,8 @@ constexpr TextRow kTexts[] = {
     {Text::OptionsNameKeys, "", "Type the name    Enter - keep it    Esc - as it was"},
     {Text::OptionsNotKept, "", "Nothing is kept in this run: changes last until you quit"},
     {Text::OptionsNotWritten, "s", "Settings not saved (%s): changes last until you quit"},
+
+    {Text::HudLevel, "d", "Level %d"},
 };
 
 static_assert(std::size(kTexts) == static_cast<std::size_t>(Text::Count), "every text has its row");

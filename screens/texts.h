@@ -89,6 +89,7 @@ enum class Text : std::uint16_t {
     // Replays.
 
     // Play's HUD and the game over.
+    HudLevel,  // %d: the level, small in the bottom-left corner of play
 
     Count
 };

@@ -3,16 +3,8 @@
 // on a press, which begins its recording).
 #include "screens/title.h"
 
-#include <GL/freeglut.h>
-
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <string>
 
@@ -22,10 +14,7 @@
 #include "platform/clock.h"
 #include "record/playback.h"
 #include "record/recording.h"
-#include "render/overlay.h"
-#include "render/stroke_text.h"
-#include "render/world_view.h"
-#include "render/sound_notice.h"
+#include "render/title_view.h"
 #include "screens/play.h"
 #include "weapons/random.h"
 #include "world/step.h"
@@ -44,8 +33,6 @@ constexpr float kLineInterval = 1.2f;  // seconds between two lines coming up
 // The p spacing between two lines: 0.2 x the interval, so dropping a line moves no other.
 constexpr float kLineStep = 0.24000001f;
 static_assert(kLineStep == 0.2f * kLineInterval);
-constexpr float kTextScale = 0.0014285714f;  // 1/700 scene units per font unit
-static_assert(kTextScale == 1.0f / 700.0f);
 constexpr int kDemoLevels = 9;  // the demo starts at a level from 1 to 9
 
 double titleLastTime = 0.0;  // seconds; clock reading at the previous idle tick
@@ -53,10 +40,8 @@ double titleElapsed = 0.0;   // seconds; age of the oldest line still shown
 int firstLine = 0;           // index of the oldest line still shown
 int demoRunning = 0;         // 1 once the demo has been started since entering
 
-// The best game kept, formatted at entry ("Best: 1234  alice"), empty when the table is; drawn in
-// the top-left corner, above the highest the crawl's lines ever rise.
+// The best game kept, formatted at entry ("Best: 1234  alice"), empty when the table is.
 char bestLine[64];
-constexpr float kBestScale = 1.0f / 2400.0f;  // as the play HUD's lines
 
 void FormatBestLine()
 {
@@ -66,15 +51,6 @@ void FormatBestLine()
         std::snprintf(bestLine, sizeof bestLine, "Best: %d  %s", table.entries[0].score,
                       AsciiName(table.entries[0].name).c_str());
     }
-}
-
-void DrawBestLine()
-{
-    const auto t = static_cast<float>(HalfViewTangent());
-    const float aspect = static_cast<float>(windowWidth) / static_cast<float>(std::max(windowHeight, 1));
-    glLineWidth(std::max(1.0f, static_cast<float>(windowHeight / 200)));
-    glColor4f(0.55f, 0.85f, 1.0f, 0.8f);
-    DrawCornerText(bestLine, kBestScale, 0, 0.97f * t * aspect, 0.85f * t);
 }
 
 // Every entry starts the crawl from the first line with the demo stopped; the World is left alone.
@@ -95,7 +71,7 @@ void StartDemo()
     StartGame(RandomInt(kDemoLevels) + 1);
 }
 
-void TitleIdle()
+void TitleTick()
 {
     const double now = ClockSeconds();
     // A wrap of the millisecond count loses this tick's time for the crawl and the demo alike.
@@ -123,29 +99,12 @@ void TitleIdle()
             }
         }
     }
-    glutPostRedisplay();
 }
 
-void TitleDisplay()
+void TitlePaint()
 {
-    if (demoRunning != 0) {
-        DrawWorld();  // with the demo flag set: the world alone, no HUD and no swap
-    } else {
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-    LoadOverlayCamera();
-    glDisable(GL_DEPTH_TEST);
     const CrawlFrame frame = TitleCrawlLayout(titleElapsed, firstLine, windowHeight);
-    for (int i = 0; i < frame.count; ++i) {
-        const CrawlLine& line = frame.lines[static_cast<std::size_t>(i)];
-        glLineWidth(line.lineWidth);
-        glColor4f(1.0f, 0.75f, 0.4f, 1.0f - line.p);
-        DrawCenteredText(line.text, kTextScale, line.d, line.z);
-    }
-    DrawBestLine();
-    DrawSoundNotice();
-    glutSwapBuffers();
-    glEnable(GL_DEPTH_TEST);
+    DrawTitleView(frame.lines.data(), frame.count, demoRunning != 0, bestLine);
 }
 
 // Now, as ISO 8601 in UTC to the second.
@@ -184,25 +143,28 @@ void TitlePress()
     SetScreen(&PlayScreen);  // its enter action starts the play timing
 }
 
-// The gamepad's Back quits the game from here, as Esc does.
+// Esc and the gamepad's Back quit the game from here.
 void TitleCommand(ScreenCommand command)
 {
-    if (command == ScreenCommand::Back) {
+    if (command == ScreenCommand::Back || command == ScreenCommand::PadBack) {
         QuitFromScreen();
-    }
-}
-
-void TitleMouse(int, int state, int, int)
-{
-    if (state == GLUT_DOWN) {  // any button
-        TitlePress();
     }
 }
 
 }  // namespace
 
-const Screen TitleScreen = {TitleEnter, DoNothing,  TitleDisplay, TitleIdle,    TitleMouse,
-                            DoNothing,  TitlePress, DoNothing,    TitleCommand, ScreenPace::Display};
+const Screen TitleScreen = {
+    .enter = TitleEnter,
+    .leave = DoNothing,
+    .tick = TitleTick,
+    .paint = TitlePaint,
+    .press = TitlePress,
+    .point = DoNothing,
+    .key = DoNothing,
+    .command = TitleCommand,
+    .pace = ScreenPace::Display,
+    .aims = false,
+};
 
 CrawlFrame TitleCrawlLayout(double elapsed, int first, std::int32_t height)
 {

@@ -4,22 +4,13 @@
 #include <array>
 #include <cstdint>
 
+#include "render/title_view.h"
 #include "screens/screen.h"
 
-// TitleEnter, DoNothing, TitleDisplay, TitleIdle, TitleMouse, DoNothing, TitlePress, DoNothing, DoNothing.
+// TitleEnter, TitleTick, TitlePaint, TitlePress and TitleCommand; paced by the display.
 extern const Screen TitleScreen;
 
 constexpr int kTitleLineCount = 8;
-
-// One line of the crawl as it is drawn.
-struct CrawlLine {
-    int index;         // into the crawl's texts, 0..7
-    const char* text;
-    float p;           // 0.2 x the line's age in seconds: 0 as it comes up, 1 after 5 s
-    float d;           // distance from the eye, 2p + 1
-    float z;           // height of the baseline, 1.3p - 0.55
-    float lineWidth;   // pixels: window height / (100 d), at least 1
-};
 
 // The lines drawn for a crawl state, oldest first.
 struct CrawlFrame {

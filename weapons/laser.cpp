@@ -117,6 +117,10 @@ void FireLaser()
     }
 }
 
+namespace {
+
+// Cuts the shot at a plane of the trench (a hit nearer than the one held becomes the shot's end);
+// 1 when the ray meets the plane.
 int ClipShotToPlane(const float* direction, const float* normal, float d)
 {
     float point[3];
@@ -127,6 +131,14 @@ int ClipShotToPlane(const float* direction, const float* normal, float d)
     return hit;
 }
 
+// The gun the shot hits first, if any.
+struct GunHit {
+    int row;   // -1 for none
+    int slot;
+};
+
+// Tests the guns of one surface (slots slotBase + first to slotBase + last) in rows up to endRow;
+// a gun nearer than the shot's end holds becomes the hit, its centre written to hitCenter.
 void ScanWallGuns(int endRow, const float* direction, const float* normal, float d, int first, int last,
                   int slotBase, float* hitCenter, GunHit* gunHit)
 {
@@ -156,12 +168,11 @@ void ScanWallGuns(int endRow, const float* direction, const float* normal, float
     }
 }
 
-void ResolveLaserShot()
+// The beam's end before any target: the far plane, then the trench's top, floor and walls, then the
+// living explosions, which only shorten it.
+void CutShotAtTrenchAndExplosions(const float* direction)
 {
     const float* ship = ShipPosition();
-    float direction[3];
-    ShotDirection(direction);
-
     // The far plane always meets the ray: its y component is positive.
     IntersectRayPlane(ship, direction, kFarNormal, -farPlane, world.shotPoint);
 
@@ -170,7 +181,6 @@ void ResolveLaserShot()
     ClipShotToPlane(direction, kLeftNormal, 0.0f);
     ClipShotToPlane(direction, kRightNormal, -kTrenchWidth);
 
-    // Living explosions only shorten the beam.
     for (const Explosion& explosion : world.explosions) {
         if (explosion.life > 0.0f) {
             float entry[3];
@@ -179,13 +189,14 @@ void ResolveLaserShot()
             }
         }
     }
+}
 
+// The guns of the surfaces the ray runs toward: the left wall, the right wall, then the floor.
+GunHit FindGunHit(const float* direction, float* hitCenter)
+{
     // Computed once for all three surfaces, although a gun found on one shortens the beam further.
     const int endRow = RowFromY(world.shotPoint[1], -1, kRowCount - 1);
-
     GunHit gunHit{-1, -1};
-    float hitCenter[3] = {0.0f, 0.0f, 0.0f};
-
     const float wallHeights[3] = {world.gunSlots[0].z, world.gunSlots[1].z, world.gunSlots[2].z};
     int first = 0;
     int last = 0;
@@ -201,7 +212,13 @@ void ResolveLaserShot()
         SlotRange(direction[0] < 0.0f, floorXs, world.shipX, &first, &last);
         ScanWallGuns(endRow, direction, kFloorNormal, 0.0f, first, last, 3, hitCenter, &gunHit);
     }
+    return gunHit;
+}
 
+// The missile the shot hits, or -1; a missile in front of the gun hit saves the gun.
+int FindMissileHit(const float* direction, GunHit* gunHit)
+{
+    const float* ship = ShipPosition();
     int missileHit = -1;
     for (int i = 0; i < kMissileCount; ++i) {
         const Missile& missile = world.missiles[i];
@@ -212,9 +229,22 @@ void ResolveLaserShot()
         if (IntersectRaySphere(ship, direction, missile.position, kMissileRadiusSquared, entry) != 0 &&
             TakeIfNearer(entry)) {
             missileHit = i;
-            gunHit.row = -1;  // a missile in front of a gun saves the gun
+            gunHit->row = -1;
         }
     }
+    return missileHit;
+}
+
+}  // namespace
+
+void ResolveLaserShot()
+{
+    float direction[3];
+    ShotDirection(direction);
+    CutShotAtTrenchAndExplosions(direction);
+    float hitCenter[3] = {0.0f, 0.0f, 0.0f};
+    GunHit gunHit = FindGunHit(direction, hitCenter);
+    const int missileHit = FindMissileHit(direction, &gunHit);
 
     if (gunHit.row >= 0) {
         const int kind = 1 + static_cast<int>(SlotSurface(gunHit.slot));  // the explosion's wall or floor

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr float kSteerRate = 0.5f;          // section units per second per unit of speed
+constexpr double kSteerRate = 0.5;  // section units per second per unit of speed; the step is reckoned in double
 constexpr float kShipMinX = kShipHalfWidth;   // the ship's half-width from the left wall
 constexpr float kSteerWidth = 1.125f;          // 1.25 less the ship's width
 static_assert(kSteerWidth == kTrenchWidth - 2.0f * kShipHalfWidth);
@@ -37,7 +37,7 @@ void Steer(double dt)
     const auto targetX = static_cast<float>(EaseCurve(world.aimX) * kSteerWidth + kShipMinX);
     // Only the target x is rounded to a float; the target z stays exact until the ship is placed on it.
     const double targetZ = EaseCurve(world.aimY) * kSteerHeight + kShipMinZ;
-    const auto greatestStep = static_cast<float>(world.speed * 0.5 * dt);
+    const auto greatestStep = static_cast<float>(world.speed * kSteerRate * dt);
     const auto dx = static_cast<float>(static_cast<double>(targetX) - world.shipX);
     const auto dz = static_cast<float>(targetZ - world.shipZ);
     const double distanceSquared = static_cast<double>(dx) * dx + static_cast<double>(dz) * dz;

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "app/gl_state.h"
+#include "render/colour_scheme.h"
 #include "render/models.h"
+#include "render/sound_notice.h"
 #include "render/world_view.h"
 #include "support/gl_test_window.h"
 #include "weapons/random.h"
@@ -85,9 +87,9 @@ struct Frame {
     bool Holds(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
 };
 
-// The back buffer after the frame. A player's frame has been swapped by then: Mesa's software renderer
-// swaps by copying the back buffer to the window and keeps it, and every test of such a frame looks for
-// pixels only that frame draws, so a platform that dropped the buffer would fail them, not pass them.
+// The back buffer after the frame, where the world view draws it (the shell swaps it afterwards).
+// Every test of a frame looks for pixels only that frame draws, so a frame left unfinished fails
+// them, not passes them.
 Frame ReadFrame()
 {
     Frame frame;
@@ -212,7 +214,7 @@ protected:
         glLineWidth(1.0f);
 
         // An empty trench with the ship in the middle of its section: no barrier, gun, missile, explosion,
-        // beam, flash or message; the demo flag set, so that nothing is swapped. The gun slots are where
+        // beam, flash or message; the demo flag set, so that no HUD is drawn. The gun slots are where
         // every game has them.
         world = World{};
         InitGunSlots();
@@ -396,6 +398,55 @@ TEST_F(WorldViewTest, BarrierCellsAreTranslucentGreenInTheirPlaces)
                 << ")";
         }
     }
+}
+
+// ---- Colour schemes ----
+
+constexpr Rgb FromScheme(const float* c)
+{
+    return {c[0], c[1], c[2]};
+}
+
+// Each object is probed once in each scheme, the distinct one between two standard ones: a change of
+// scheme reaches every object at the next frame and a change back gives the standard look again.
+TEST_F(WorldViewTest, ColourSchemeRecoloursEveryObjectAtTheNextFrame)
+{
+    const ColourScheme order[] = {ColourScheme::Standard, ColourScheme::Distinct, ColourScheme::Standard};
+    const float floorPoint[3] = {0.625f, 3.45f, 0.0f};
+    const float gunTop[3] = {0.715f, 2.5f, 0.05f};
+    const float barrierPoint[3] = {0.375f, 4.5f, 0.9f};
+    world.shotPoint[0] = 0.3f;
+    world.shotPoint[1] = 6.0f;
+    world.shotPoint[2] = 0.7f;
+    for (const ColourScheme scheme : order) {
+        SetColourScheme(scheme);
+        const SchemeColours& colours = ColoursOf(scheme);
+        const Rgb gun = Scaled(FromScheme(colours.gunBase), std::max(0.911f, colours.leastShade));
+        const char* name = ColourSchemeName(scheme);
+
+        world.gunRows.fill(0);
+        world.barrierRows.fill(0);
+        world.beamTimer = 0.0f;
+        const Frame empty = Draw();
+        EXPECT_TRUE(RegionIs(empty, Project(floorPoint), Scaled(FromScheme(colours.panel), 0.911f))) << name;
+
+        world.gunRows[2] = 1u << 4;
+        world.barrierRows[4] = BarrierGrid | 1u << 21;
+        world.beamTimer = 0.12f;
+        const Frame busy = Draw();
+        EXPECT_TRUE(RegionIs(busy, Project(gunTop), gun)) << name << ": a floor gun's top";
+        const float e = 1.0f / ((4 + 1.000001f - world.shipY) * 0.3f + 1.0f);
+        const float brightness = colours.barrierFloor + (1.0f - colours.barrierFloor) * e;
+        EXPECT_TRUE(RegionShows(busy, empty, Project(barrierPoint), Scaled(FromScheme(colours.barrier), brightness),
+                                colours.barrierOpacity))
+            << name << ": a barrier cell";
+        const Pixel tip = Project(world.shotPoint);
+        const Pixel corner = Project(world.shipX - 0.0625f, world.shipY + nearPlane, world.shipZ + 0.05f);
+        EXPECT_TRUE(RegionIs(busy, {tip.x + (corner.x - tip.x) / 4, tip.y + (corner.y - tip.y) / 4},
+                             FromScheme(colours.beam), 2))
+            << name << ": the beam";
+    }
+    SetColourScheme(ColourScheme::Standard);
 }
 
 // ---- Far to near: barriers and explosion particles ----
@@ -778,6 +829,51 @@ TEST_F(WorldViewTest, HudShowsScoreTopLeftAndShieldsTopRightInAPlayersGame)
         EXPECT_EQ(CoverWhite(frame, 200, 0, 440, kHeight).count, 0) << "nothing white between the lines";
         EXPECT_EQ(CoverWhite(frame, 0, 0, kWidth, kHudBottom).count, 0) << "nothing white below them";
     }
+}
+
+// The level mark: pale pixels (the HUD's white at 80 %) in the bottom-left corner of a player's game,
+// at every window shape, below the lowest strokes of a sound notice and far from the HUD's lines.
+struct LevelMarkCase {
+    int width, height;
+    std::int32_t level;
+};
+
+TEST_F(WorldViewTest, LevelMarkShowsSmallInTheBottomLeftCornerClearOfTheOtherTexts)
+{
+    const LevelMarkCase cases[] = {{640, 480, 1}, {640, 480, 12345}, {640, 360, 7}, {640, 274, 3}};
+    const auto pale = [](Rgb c) { return c.r > 0.6f && c.g > 0.6f && c.b > 0.6f; };
+    for (const LevelMarkCase& c : cases) {
+        SetWindowSize(c.width, c.height);
+        world.demo = 0;
+        world.level = c.level;
+        ShowSoundNotice("");  // an empty notice shows nothing
+        SetLevelMarkFormat(nullptr);
+        const Frame without = Draw();
+        SetLevelMarkFormat("Level %d");
+        const Frame frame = Draw();
+        ShowSoundNotice("Volume 100%");
+        SetLevelMarkFormat(nullptr);
+        const Frame noticeAlone = Draw();
+        const std::string name = std::to_string(c.width) + "x" + std::to_string(c.height) + " level " +
+                                 std::to_string(c.level);
+
+        const Coverage mark = Cover(frame, 0, 0, c.width, c.height, [&](int x, int y) {
+            return pale(frame.At(x, y)) && !pale(without.At(x, y));
+        });
+        EXPECT_GE(mark.count, 30) << name;
+        EXPECT_LT(mark.maxX, c.width / 2) << name << ": in the left half";
+        EXPECT_LT(mark.maxY, c.height / 10) << name << ": in the bottom tenth";
+        EXPECT_GE(mark.minY, 1) << name << ": inside the window";
+        EXPECT_GE(mark.maxY - mark.minY + 1, c.height / 40) << name << ": capitals readable at this height";
+        EXPECT_LE(mark.maxY - mark.minY + 1, c.height / 15) << name << ": small";
+        const Coverage notice = Cover(noticeAlone, 0, 0, c.width, c.height, [&](int x, int y) {
+            return noticeAlone.At(x, y).g > without.At(x, y).g + 0.2f;
+        });
+        ASSERT_GT(notice.count, 0) << name;
+        EXPECT_LT(mark.maxY, notice.minY) << name << ": below the notice's lowest stroke";
+        ShowSoundNotice("");
+    }
+    SetWindowSize(kWidth, kHeight);
 }
 
 // The score line is flush left and the shields line flush right whatever their lengths.

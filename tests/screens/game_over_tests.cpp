@@ -35,7 +35,7 @@ protected:
     static void TickAt(std::uint32_t ms)
     {
         testclock::Set(ms);
-        GameOverScreen.idle();
+        GameOverScreen.tick();
     }
 
     std::string printed;  // what entering printed
@@ -47,7 +47,7 @@ TEST_F(GameOverTest, EnteringPrintsTheLevelAndScoreOnce)
     const std::string later = PrintedBy([] {
         for (std::uint32_t ms = 100; ms <= 14000; ms += 100) {
             TickAt(ms);
-            GameOverScreen.display();
+            GameOverScreen.paint();
         }
     });
     EXPECT_EQ(later, "");
@@ -84,7 +84,7 @@ TEST_P(GameOverPhaseTest, ShowsThePairOfLinesOfItsPhaseFadingAndReceding)
     ASSERT_EQ(CurrentScreen(), &GameOverScreen);
     while (glGetError() != GL_NO_ERROR) {
     }
-    GameOverScreen.display();
+    GameOverScreen.paint();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     EXPECT_STREQ(world.textLine1, c.line1);
     EXPECT_STREQ(world.textLine2, c.line2);
@@ -146,7 +146,7 @@ TEST_P(GameOverPressTest, APressCountsOnlyAfterOneAndAHalfSeconds)
     if (c.ms != 0) {
         TickAt(c.ms);
     }
-    GameOverScreen.mouse(c.button, c.state, 320, 240);
+    GlutMouse(c.button, c.state, 320, 240);
     EXPECT_EQ(CurrentScreen(), c.backToTitle ? &TitleScreen : &GameOverScreen);
 }
 
@@ -215,7 +215,7 @@ protected:
         testclock::Set(0);
         PrintedBy([] { SetScreen(&GameOverScreen); });
         TickAt(6000);
-        GameOverScreen.display();
+        GameOverScreen.paint();
         return ShownFrame();
     }
 

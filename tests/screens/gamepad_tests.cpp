@@ -164,7 +164,7 @@ TEST_F(GamepadTest, TheStickAimsAtTheSameFractionOfAWindowOfAnySize)
 TEST_F(GamepadTest, ARestingStickLeavesTheAimToTheMouseAndTheLastMovedAims)
 {
     StartPlaying();
-    PlayScreen.motion(160, 360);  // the mouse
+    GlutMotion(160, 360);  // the mouse
     Stick(0, 0);
     Stick(3000, -3000);  // a stick at rest drifts within the dead zone
     EXPECT_FLOAT_EQ(world.aimX, 0.25f);
@@ -172,7 +172,7 @@ TEST_F(GamepadTest, ARestingStickLeavesTheAimToTheMouseAndTheLastMovedAims)
 
     Stick(32767, 0);
     EXPECT_FLOAT_EQ(world.aimX, 1.0f);
-    PlayScreen.motion(160, 360);
+    GlutMotion(160, 360);
     EXPECT_FLOAT_EQ(world.aimX, 0.25f);
     Stick(0, 0);  // let go: the neutral stick aims at the centre
     EXPECT_FLOAT_EQ(world.aimX, 0.5f);
@@ -211,11 +211,11 @@ TEST_F(GamepadTest, TheSouthButtonStartsAGameFiresAndLeavesTheGameOverScreenAfte
     testclock::Set(0);
     PrintedBy([] { SetScreen(&GameOverScreen); });
     testclock::Set(1000);
-    GameOverScreen.idle();
+    GameOverScreen.tick();
     Press(SDL_CONTROLLER_BUTTON_A);
     EXPECT_EQ(CurrentScreen(), &GameOverScreen);  // within the first 1.5 s
     testclock::Set(1600);
-    GameOverScreen.idle();
+    GameOverScreen.tick();
     Press(SDL_CONTROLLER_BUTTON_A);
     EXPECT_EQ(CurrentScreen(), &TitleScreen);
 }
@@ -251,7 +251,7 @@ TEST_F(GamepadTest, AGamePlayedWithThePadAndTheMouseLeavesARecordingThatProvesIt
             Stick((frame * 997) % 65536 - 32768, (frame * 331) % 65536 - 32768);
         }
         if (frame % 30 == 15) {
-            PlayScreen.motion((frame * 7) % 640, (frame * 3) % 480);
+            GlutMotion((frame * 7) % 640, (frame * 3) % 480);
         }
         if (frame % 45 == 0) {
             Press(SDL_CONTROLLER_BUTTON_A);
@@ -269,7 +269,7 @@ TEST_F(GamepadTest, AGamePlayedWithThePadAndTheMouseLeavesARecordingThatProvesIt
             Press(SDL_CONTROLLER_BUTTON_START);
         }
         testclock::Advance(frame % 3 == 0 ? 17 : 16);
-        PrintedBy([] { PlayScreen.idle(); });
+        PrintedBy([] { PlayScreen.tick(); });
     }
     ASSERT_EQ(CurrentScreen(), &GameOverScreen);
     EXPECT_FALSE(RecordingOpen()) << "the game over closes the recording";
@@ -295,7 +295,7 @@ TEST_F(GamepadTest, TheTitlesDemoIsNeverRecorded)
     AbandonRecording();
     for (int tick = 0; tick < 2000; ++tick) {  // 32 s: the crawl's first pass ends and the demo runs
         testclock::Advance(16);
-        TitleScreen.idle();
+        TitleScreen.tick();
     }
     ASSERT_NE(TitleDemoRunning(), 0);
     EXPECT_FALSE(RecordingOpen());

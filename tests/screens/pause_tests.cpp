@@ -56,13 +56,13 @@ protected:
     static void TickAt(std::uint32_t ms)
     {
         testclock::Set(ms);
-        PlayScreen.idle();
+        PlayScreen.tick();
     }
 
     static void Draw(int frames)
     {
         for (int i = 0; i < frames; ++i) {
-            PlayScreen.display();
+            PlayScreen.paint();
         }
     }
 
@@ -86,9 +86,9 @@ TEST_F(PauseTest, APausedGameStandsStillWhateverComes)
     // GLUT calls no idle while paused; a tick already under way does nothing either.
     TickAt(61600);
     TickAt(62000);
-    PlayScreen.motion(10, 10);
-    PlayScreen.mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 10, 10);
-    PlayScreen.mouse(GLUT_RIGHT_BUTTON, GLUT_DOWN, 600, 400);
+    GlutMotion(10, 10);
+    GlutMouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 10, 10);
+    GlutMouse(GLUT_RIGHT_BUTTON, GLUT_DOWN, 600, 400);
     Draw(3);
     EXPECT_EQ(Snapshot(), before);
     EXPECT_FLOAT_EQ(world.beamTimer, 0.0f);
@@ -106,9 +106,9 @@ TEST_F(PauseTest, OnResumeNoTimeHasPassedForTheWorld)
     EXPECT_NEAR(FlownSeconds(pausedY), 0.25, 1e-5);
 
     // Once running, the World is stepped and aimed as before.
-    PlayScreen.motion(160, 360);
+    GlutMotion(160, 360);
     EXPECT_FLOAT_EQ(world.aimX, 0.25f);
-    PlayScreen.mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 0, 0);
+    GlutMouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 0, 0);
     EXPECT_FLOAT_EQ(world.beamTimer, 0.2f);
 }
 
@@ -125,8 +125,8 @@ TEST_F(PauseTest, HidingAndShowingTheWindowWhilePausedKeepsThePause)
     ASSERT_EQ(CurrentScreen(), &PlayScreen);
     EXPECT_TRUE(PlayPaused());
     TickAt(12000);
-    PlayScreen.motion(10, 10);
-    PlayScreen.mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 10, 10);
+    GlutMotion(10, 10);
+    GlutMouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 10, 10);
     Draw(1);
     EXPECT_EQ(Snapshot(), before);
 
@@ -180,7 +180,7 @@ TEST_F(PauseTest, ANewGameStartsRunning)
     PressSpaceAt(1500);
     GlutVisible(GLUT_NOT_VISIBLE);
     SetScreen(&TitleScreen);
-    TitleScreen.mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 0, 0);
+    GlutMouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 0, 0);
     ASSERT_EQ(CurrentScreen(), &PlayScreen);
     EXPECT_FALSE(PlayPaused());
 }

@@ -39,7 +39,7 @@ protected:
     static void TickAt(std::uint32_t ms)
     {
         testclock::Set(ms);
-        PlayScreen.idle();
+        PlayScreen.tick();
     }
 
     // The World time the ticks so far have advanced the ship by, seen through its forward flight.
@@ -81,7 +81,7 @@ TEST_F(PlayTest, AWrapOfTheMillisecondCountGivesTheTrueStepAndCountsInTheFrameRa
     EnterAt(4294967000u);
     const float startY = world.shipY;
     for (int i = 0; i < 4; ++i) {
-        PlayScreen.display();
+        PlayScreen.paint();
     }
     TickAt(500);  // 296 ms to the wrap and 500 after it
     EXPECT_NEAR(FlownSeconds(startY), 0.796, 1e-5);
@@ -103,7 +103,7 @@ TEST_P(PlayFrameRateTest, PrintsTheAverageFrameRateWhenLeft)
     const FrameRateCase& c = GetParam();
     EnterAt(0);
     for (int i = 0; i < c.frames; ++i) {
-        PlayScreen.display();
+        PlayScreen.paint();
     }
     if (c.lastTickMs != 0) {
         TickAt(c.lastTickMs / 2);
@@ -140,7 +140,7 @@ TEST_F(PlayTest, AHidePrintsTheFrameRateOfThePlaySoFar)
 {
     EnterAt(1000);
     for (int i = 0; i < 30; ++i) {
-        PlayScreen.display();
+        PlayScreen.paint();
     }
     TickAt(3000);
     EXPECT_EQ(PrintedBy([] { GlutVisible(GLUT_NOT_VISIBLE); }), "15 frames per second\n");
@@ -159,7 +159,7 @@ TEST_P(PlayAimTest, MapsThePointerOntoTheAimClampedToTheWindow)
 {
     const AimCase& c = GetParam();
     EnterAt(0);
-    PlayScreen.motion(c.x, c.y);
+    GlutMotion(c.x, c.y);
     EXPECT_FLOAT_EQ(world.aimX, c.aimX);
     EXPECT_FLOAT_EQ(world.aimY, c.aimY);
 }
@@ -176,11 +176,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PlayTest, AimingInAWindowWithNoSizeKeepsTheAim)
 {
     EnterAt(0);
-    PlayScreen.motion(160, 360);
+    GlutMotion(160, 360);
     for (const auto& size : {std::pair{0, 480}, std::pair{640, 0}, std::pair{0, 0}}) {
         windowWidth = size.first;
         windowHeight = size.second;
-        PlayScreen.motion(600, 10);
+        GlutMotion(600, 10);
         EXPECT_FLOAT_EQ(world.aimX, 0.25f) << size.first << " x " << size.second;
         EXPECT_FLOAT_EQ(world.aimY, 0.25f) << size.first << " x " << size.second;
     }
@@ -197,7 +197,7 @@ class PlayFireTest : public PlayTest, public testing::WithParamInterface<ButtonC
 TEST_P(PlayFireTest, APressOfAnyButtonFiresAndAReleaseDoesNot)
 {
     EnterAt(0);
-    PlayScreen.mouse(GetParam().button, GetParam().state, 320, 240);
+    GlutMouse(GetParam().button, GetParam().state, 320, 240);
     EXPECT_FLOAT_EQ(world.beamTimer, GetParam().fires ? 0.2f : 0.0f);
 }
 
@@ -211,8 +211,8 @@ INSTANTIATE_TEST_SUITE_P(Buttons, PlayFireTest,
 TEST_F(PlayTest, MotionNeverFires)
 {
     EnterAt(0);
-    PlayScreen.motion(100, 100);
-    PlayScreen.motion(500, 400);
+    GlutMotion(100, 100);
+    GlutMotion(500, 400);
     EXPECT_FLOAT_EQ(world.beamTimer, 0.0f);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +22,21 @@ namespace {
 // Two screens that log every callback, and which screen was current when each leave ran.
 std::vector<std::string> calls;
 
+const char* CommandName(ScreenCommand command)
+{
+    switch (command) {
+    case ScreenCommand::TogglePause: return "pause";
+    case ScreenCommand::Back: return "back";
+    case ScreenCommand::PadBack: return "pad back";
+    case ScreenCommand::Up: return "up";
+    case ScreenCommand::Down: return "down";
+    case ScreenCommand::Left: return "left";
+    case ScreenCommand::Right: return "right";
+    case ScreenCommand::Choose: return "choose";
+    }
+    return "?";
+}
+
 template <char Name>
 struct LoggingScreen {
     static void Enter() { calls.push_back(std::string(1, Name) + ".enter"); }
@@ -28,22 +44,24 @@ struct LoggingScreen {
     {
         calls.push_back(std::string(1, Name) + ".leave" + (CurrentScreen() == &screen ? "" : "(not current)"));
     }
-    static void Display() { calls.push_back(std::string(1, Name) + ".display"); }
-    static void Idle() { calls.push_back(std::string(1, Name) + ".idle"); }
-    static void Mouse(int, int, int, int) { calls.push_back(std::string(1, Name) + ".mouse"); }
-    static void Motion(int, int) { calls.push_back(std::string(1, Name) + ".motion"); }
+    static void Tick() { calls.push_back(std::string(1, Name) + ".tick"); }
+    static void Paint() { calls.push_back(std::string(1, Name) + ".paint"); }
     static void Press() { calls.push_back(std::string(1, Name) + ".press"); }
     static void Point(float x, float y)
     {
         calls.push_back(std::string(1, Name) + ".point(" + std::to_string(x) + "," + std::to_string(y) + ")");
     }
-    static void Command(ScreenCommand) { calls.push_back(std::string(1, Name) + ".command"); }
+    static void Key(unsigned char key) { calls.push_back(std::string(1, Name) + ".key(" + char(key) + ")"); }
+    static void Command(ScreenCommand command)
+    {
+        calls.push_back(std::string(1, Name) + ".command(" + CommandName(command) + ")");
+    }
     static const Screen screen;
 };
 
 template <char Name>
-const Screen LoggingScreen<Name>::screen = {Enter, Leave, Display, Idle, Mouse, Motion, Press, Point, Command,
-                                               ScreenPace::Display};
+const Screen LoggingScreen<Name>::screen = {Enter, Leave, Tick, Paint, Press, Point, Key, Command,
+                                               ScreenPace::Display, false};
 
 const Screen* const screenA = &LoggingScreen<'A'>::screen;
 const Screen* const screenB = &LoggingScreen<'B'>::screen;
@@ -79,6 +97,27 @@ void RunScript(const std::string& script)
             PointScreen(0.25f, 0.75f);
         } else if (word == "pause") {
             CommandScreen(ScreenCommand::TogglePause);
+        } else if (word == "key") {
+            KeyScreen('k');
+        } else if (word == "esc") {
+            GlutKeyboard(27, 0, 0);
+        } else if (word == "enter") {
+            GlutKeyboard('\r', 0, 0);
+        } else if (word == "space") {
+            GlutKeyboard(' ', 0, 0);
+        } else if (word == "type") {
+            GlutKeyboard('a', 0, 0);
+            GlutKeyboard('7', 0, 0);
+        } else if (word == "arrows") {
+            for (const int key : {GLUT_KEY_UP, GLUT_KEY_DOWN, GLUT_KEY_LEFT, GLUT_KEY_RIGHT, GLUT_KEY_F5}) {
+                GlutSpecial(key, 0, 0);
+            }
+        } else if (word == "click") {
+            GlutMouse(GLUT_RIGHT_BUTTON, GLUT_DOWN, 5, 5);
+        } else if (word == "release") {
+            GlutMouse(GLUT_LEFT_BUTTON, GLUT_UP, 5, 5);
+        } else if (word == "move") {
+            GlutMotion(160, 360);  // in the test's 640 x 480 window
         } else {
             FAIL() << "unknown word " << word;
         }
@@ -158,11 +197,24 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Input, SwitchingTest,
     testing::Values(
-        ScriptCase{"A", "press point pause", "A.press A.point(0.250000,0.750000) A.command", "A"},
+        ScriptCase{"A", "press point pause key", "A.press A.point(0.250000,0.750000) A.command(pause) A.key(k)", "A"},
         ScriptCase{"A", "B press", "A.leave B.enter B.press", "B"},
-        ScriptCase{"", "press point pause", "", "none"},
-        ScriptCase{"A hide", "press point pause", "", "none"},
+        ScriptCase{"", "press point pause key", "", "none"},
+        ScriptCase{"A hide", "press point pause key", "", "none"},
         ScriptCase{"A hide", "show press", "A.enter A.press", "A"}));
+
+// What GLUT delivers reaches the current screen only through its slots: a press of any button (not
+// a release), the pointer as fractions of the window from the bottom-left, Esc as Back, Enter,
+// Space and the arrows as commands, any other character as a key; nothing while no screen is current.
+INSTANTIATE_TEST_SUITE_P(
+    Glut, SwitchingTest,
+    testing::Values(ScriptCase{"A", "click release", "A.press", "A"},
+                    ScriptCase{"A", "move", "A.point(0.250000,0.250000)", "A"},
+                    ScriptCase{"A", "esc", "A.command(back)", "A"},
+                    ScriptCase{"A", "enter space", "A.command(choose) A.command(pause)", "A"},
+                    ScriptCase{"A", "arrows", "A.command(up) A.command(down) A.command(left) A.command(right)", "A"},
+                    ScriptCase{"A", "type", "A.key(a) A.key(7)", "A"},
+                    ScriptCase{"A hide", "click move enter type arrows", "", "none"}));
 
 // A screen's wish for no frames lasts until the next switch: the next screen runs without asking,
 // and a wish made with no screen current is not kept for a later one.
@@ -205,7 +257,7 @@ TEST_F(ScreenStateTest, GlutDrawsTheCurrentScreenAndNothingWithoutOne)
     calls.clear();
     glutPostRedisplay();
     PumpGlutEvents(100);
-    EXPECT_EQ(Joined(calls), "A.display");
+    EXPECT_EQ(Joined(calls), "A.paint");
 
     // With no screen, GLUT still has a display callback to call, and it draws nothing of A's.
     SetScreen(nullptr);
@@ -215,6 +267,64 @@ TEST_F(ScreenStateTest, GlutDrawsTheCurrentScreenAndNothingWithoutOne)
     EXPECT_EQ(Joined(calls), "");
 }
 
+// While a screen asks for no frames only a key or a command has it painted again (the paused play
+// screen's caption comes and goes); presses and aims, which it ignores then, do not.
+TEST_F(ScreenStateTest, AHeldScreenIsPaintedAgainAfterAKeyOrACommand)
+{
+    SetScreen(screenA);
+    SetScreenWantsNoFrames(true);
+    PumpGlutEvents(100);
+    calls.clear();
+    CommandScreen(ScreenCommand::TogglePause);
+    EXPECT_TRUE(PumpGlutEventsUntil([] { return Joined(calls) == "A.command(pause) A.paint"; }, 5000))
+        << Joined(calls);
+    calls.clear();
+    KeyScreen('k');
+    EXPECT_TRUE(PumpGlutEventsUntil([] { return Joined(calls) == "A.key(k) A.paint"; }, 5000)) << Joined(calls);
+    calls.clear();
+    PressScreen();
+    PointScreen(0.5f, 0.5f);
+    PumpGlutEvents(100);
+    EXPECT_EQ(Joined(calls), "A.press A.point(0.500000,0.500000)");
+    SetScreen(nullptr);
+}
+
+// The shell runs the frame: the current screen's tick, then its paint, then the swap, again and
+// again; the screen asks for none of it. GLUT's main loop shuts GLUT down when it returns, so it
+// runs in a process of its own.
+std::vector<std::string> frameCalls;
+int ticks = 0;
+
+void CountingTick()
+{
+    frameCalls.push_back("tick");
+    ticks += 1;
+}
+
+void CountingPaint()
+{
+    frameCalls.push_back("paint");
+    if (ticks >= 3) {
+        glutLeaveMainLoop();
+    }
+}
+
+const Screen countingScreen = {DoNothing, DoNothing, CountingTick, CountingPaint, DoNothing,
+                               DoNothing, DoNothing, DoNothing,    ScreenPace::Display, false};
+
+TEST_F(ScreenStateTest, TheShellTicksTheScreenThenHasItPaintTheFrame)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            SetScreen(&countingScreen);
+            glutMainLoop();
+            std::fprintf(stderr, "%s\n", Joined(frameCalls).c_str());
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "^(paint )*tick paint tick paint tick paint\n$");
+}
+
 // The two sequences with the real screens in which a stale remembered screen used to cost the game.
 TEST_F(ScreenStateTest, AShowAfterAFullScreenToggleKeepsTheGameGoing)
 {
@@ -222,10 +332,10 @@ TEST_F(ScreenStateTest, AShowAfterAFullScreenToggleKeepsTheGameGoing)
     GlutVisible(GLUT_NOT_VISIBLE);  // minimised on the title
     GlutVisible(GLUT_VISIBLE);      // restored
     ASSERT_EQ(CurrentScreen(), &TitleScreen);
-    TitleScreen.mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 10, 10);  // starts a game
+    GlutMouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 10, 10);  // starts a game
     ASSERT_EQ(CurrentScreen(), &PlayScreen);
     testclock::Advance(2000);
-    PlayScreen.idle();
+    PlayScreen.tick();
 
     // F1 reports the window visible again: the player stays in the game, and the play screen is not
     // left (leaving would print its frame-rate line).
@@ -244,8 +354,8 @@ TEST_F(ScreenStateTest, TwoHidesInARowThenAShowResumeThePlayScreen)
     EXPECT_EQ(CurrentScreen(), &PlayScreen);
 }
 
-// An unexpected visibility value ends the process with status 0 right after the message: the play
-// screen is not left, so no frame-rate line follows it.
+// An unexpected visibility value ends the process with status 0 after the message, leaving the
+// current screen as every way out does: the play screen's frame-rate line follows, once.
 TEST_F(ScreenStateTest, AnUnexpectedVisibilityStateEndsTheProcess)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -262,10 +372,10 @@ TEST_F(ScreenStateTest, AnUnexpectedVisibilityStateEndsTheProcess)
             testclock::Use(0);
             SetScreen(&PlayScreen);
             testclock::Set(2000);
-            PlayScreen.idle();
+            PlayScreen.tick();
             GlutVisible(-1);
         },
-        testing::ExitedWithCode(0), "^Should not get to default case in GlutVisible\\(\\)\n$");
+        testing::ExitedWithCode(0), "^Should not get to default case in GlutVisible\\(\\)\n0 frames per second\n$");
 }
 
 // P pauses at once, whatever the window manager does with the request to minimise (the test's X
@@ -280,7 +390,7 @@ protected:
         testclock::Set(1000);
         SetScreen(&PlayScreen);
         testclock::Set(3000);
-        PlayScreen.idle();
+        PlayScreen.tick();
     }
 };
 

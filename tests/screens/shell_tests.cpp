@@ -178,10 +178,10 @@ TEST_P(QuitKeyTest, LeavesTheCurrentScreenThenEndsWithStatusZero)
             StartGame(1);
             SetScreen(c.playing ? &PlayScreen : &TitleScreen);
             for (int i = 0; i < 50; ++i) {
-                CurrentScreen()->display();
+                CurrentScreen()->paint();
             }
             testclock::Set(2000);
-            CurrentScreen()->idle();
+            CurrentScreen()->tick();
             GlutKeyboard(c.key, 100, 100);
         },
         testing::ExitedWithCode(0), c.printed);
@@ -329,10 +329,10 @@ TEST_F(StartUpTest, ShowsTheTitleAndAnEndedGameShowsTheGameOverScreen)
     EXPECT_EQ(CurrentScreen(), &TitleScreen);
     EXPECT_EQ(glIsEnabled(GL_BLEND), GL_TRUE);
 
-    TitleScreen.mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 1, 1);
+    GlutMouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 1, 1);
     ASSERT_EQ(CurrentScreen(), &PlayScreen);
     testclock::Advance(1000);
-    PlayScreen.idle();
+    PlayScreen.tick();
     world.level = 2;
     world.score = 99;
     // What the world step does when the ship is hit with no shield left: the play screen is left
@@ -362,7 +362,7 @@ TEST_F(StartUpTest, TheSoundOutputIsPausedWhileNothingIsToBeHeard)
     WaitForSdlStartup();
     SetScreen(&TitleScreen);
     EXPECT_TRUE(OutputPausedBecomes(true, 2000)) << "the silent title";
-    TitleScreen.mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 1, 1);
+    GlutMouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 1, 1);
     ASSERT_EQ(CurrentScreen(), &PlayScreen);
     EXPECT_TRUE(OutputPausedBecomes(false, 1000)) << "play, with its music";
     TogglePlayPause();

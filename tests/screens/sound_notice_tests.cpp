@@ -28,7 +28,7 @@ struct NoticePixels {
 
 NoticePixels DrawAndCount(const Screen* screen)
 {
-    screen->display();
+    screen->paint();
     const std::vector<unsigned char> pixels = ShownFrame();
     NoticePixels counted;
     for (int y = 0; y < 480; ++y) {

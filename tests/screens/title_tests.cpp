@@ -120,7 +120,7 @@ protected:
         while (ticked + kTickMs <= target) {
             ticked += kTickMs;
             testclock::Set(entry + ticked);
-            TitleScreen.idle();
+            TitleScreen.tick();
         }
     }
 
@@ -163,10 +163,10 @@ TEST_F(TitleTest, DropsAtMostOneLinePerTick)
 {
     RunUntil(0.05);
     testclock::Set(entry + 60000);  // a minute's stall
-    TitleScreen.idle();
+    TitleScreen.tick();
     EXPECT_EQ(TitleFirstLine(), 1);
     testclock::Advance(kTickMs);
-    TitleScreen.idle();
+    TitleScreen.tick();
     EXPECT_EQ(TitleFirstLine(), 2);
 }
 
@@ -213,7 +213,7 @@ TEST_P(TitleStallTest, TheDemoStepIsCappedAtOneSecond)
     const double elapsed = TitleElapsed();
     ticked += c.stallMs;
     testclock::Set(entry + ticked);
-    TitleScreen.idle();
+    TitleScreen.tick();
     EXPECT_NEAR(world.shipY, c.shipY, 1e-5);
     // An oldest line older than 5 s went at this tick, taking 1.2 s off the crawl's time.
     const double dropped = TitleFirstLine() == 1 ? static_cast<double>(1.2f) : 0.0;
@@ -243,18 +243,18 @@ TEST_F(TitleTest, AWrapOfTheCountLosesTheTickForCrawlAndDemo)
     world.speed = 0.1f;
     world.shipY = 0.5f;
     testclock::Set(4294967000u);
-    TitleScreen.idle();
+    TitleScreen.tick();
     const double beforeWrap = TitleElapsed();
     EXPECT_NEAR(world.shipY, 0.5f + 0.1f * 0.204f, 1e-6);
     const float shipBeforeWrap = world.shipY;
 
     testclock::Set(200);  // wrapped: this tick adds nothing
-    TitleScreen.idle();
+    TitleScreen.tick();
     EXPECT_EQ(TitleElapsed(), beforeWrap);
     EXPECT_EQ(world.shipY, shipBeforeWrap);
 
     testclock::Set(300);
-    TitleScreen.idle();
+    TitleScreen.tick();
     EXPECT_NEAR(TitleElapsed(), beforeWrap + 0.1, 1e-9);
     EXPECT_NEAR(world.shipY, shipBeforeWrap + 0.01f, 1e-6);
 }
@@ -299,7 +299,7 @@ TEST_P(TitlePressTest, AnyButtonPressStartsAPlayersGameAtLevelOne)
     RunUntil(c.atSeconds);
     world.level = 7;  // markers a new game resets
     world.score = 4321;
-    TitleScreen.mouse(c.button, c.state, 17, 300);
+    GlutMouse(c.button, c.state, 17, 300);
     if (c.startsGame) {
         EXPECT_EQ(CurrentScreen(), &PlayScreen);
         EXPECT_EQ(world.demo, 0);
@@ -357,7 +357,7 @@ TEST_F(TitleTest, ShowsTheRisingLinesInFadingOrange)
     ASSERT_EQ(LinesShown(), (std::vector<int>{0, 1, 2}));
     while (glGetError() != GL_NO_ERROR) {
     }
-    TitleScreen.display();
+    TitleScreen.paint();
     glFinish();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     const std::vector<unsigned char> frame = ShownFrame();

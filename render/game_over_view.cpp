@@ -1,0 +1,49 @@
+// The game-over screen's frame, drawn from the text the screen formats and its layout.
+#include "render/game_over_view.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+
+#include "render/overlay.h"
+#include "render/sound_notice.h"
+#include "render/stroke_text.h"
+#include "world/view.h"
+
+namespace {
+
+constexpr float kTableScale = 1.0f / 5000.0f;
+
+// The standing at the top of the view and the table in its lower part, at depth 1, in a pale sky blue
+// that none of the screen's other texts use.
+void DrawStanding(const GameOverView& view)
+{
+    const auto t = static_cast<float>(HalfViewTangent());
+    glLineWidth(std::max(1.0f, static_cast<float>(windowHeight / 200)));
+    glColor4f(0.55f, 0.85f, 1.0f, 1.0f);
+    DrawCenteredText(view.standing, kHudTextScale, 1.0f, 0.8f * t);
+    glLineWidth(std::max(1.0f, static_cast<float>(windowHeight / 400)));
+    const float step = 0.055f * t;
+    for (int i = 0; i < view.tableCount; ++i) {
+        glColor4f(0.55f, 0.85f, 1.0f, i == view.newEntryLine ? 1.0f : 0.6f);
+        DrawCenteredText(view.table[i], kTableScale, 1.0f, -0.42f * t - step * static_cast<float>(i));
+    }
+}
+
+}  // namespace
+
+void DrawGameOverView(const GameOverView& view)
+{
+    glClear(GL_COLOR_BUFFER_BIT);
+    LoadOverlayCamera();
+    glDisable(GL_DEPTH_TEST);
+    for (int i = 0; i < 2; ++i) {
+        glLineWidth(view.text.lineWidth);
+        glColor4f(1.0f, 0.75f, 0.4f, view.text.alpha);
+        // Baselines 0.1 above and 0.1 below the eye's height.
+        DrawCenteredText(view.lines[i], kScreenTextScale, view.text.y, 0.1f - 0.2f * static_cast<float>(i));
+    }
+    DrawStanding(view);
+    DrawSoundNotice();
+    glEnable(GL_DEPTH_TEST);
+}

@@ -126,6 +126,13 @@ bool ApplyOption(int argc, char** argv, int& i, OptionsParse& result)
         }
         return true;
     }
+    if (argument == "--name") {
+        if (!TakeValue(argc, argv, i, argument, hasValue, value, result)) {
+            return false;
+        }
+        result.options.name = std::string(value);  // made safe where it is kept
+        return true;
+    }
     if (argument == "--replay") {
         if (!TakeValue(argc, argv, i, argument, hasValue, value, result)) {
             return false;
@@ -241,6 +248,8 @@ const char* UsageText()
            "                       Esc leaves it sooner); nothing is recorded or kept;\n"
            "                       FILE 'last' is the last game played, 'best' the best kept\n"
            "  --no-keep            keep nothing: no settings read, no score or recording kept\n"
+           "  --name NAME          the name the score table keeps for your games (without\n"
+           "                       it: your login name)\n"
            "  --scores             print the score table, with whether each entry's recording\n"
            "                       still proves it, and exit\n"
            "  --help               print this help and exit\n"

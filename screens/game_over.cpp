@@ -8,6 +8,7 @@
 #include "keep/score_keeper.h"
 #include "platform/clock.h"
 #include "render/game_over_view.h"
+#include "screens/help.h"
 #include "screens/title.h"
 #include "world/view.h"
 #include "world/world.h"
@@ -94,6 +95,16 @@ void GameOverCommand(ScreenCommand command)
 {
     if (command == ScreenCommand::Back || command == ScreenCommand::PadBack) {
         QuitFromScreen();
+    } else if (command == ScreenCommand::Choose) {
+        GameOverPress();  // Enter, as a press: back to the title once 1.5 s have passed
+    }
+}
+
+// H shows the help; going back from it leads to the title, where the game over was leading.
+void GameOverKey(unsigned char key)
+{
+    if (key == kHelpKey || key == 'H') {
+        ShowHelp();
     }
 }
 
@@ -120,7 +131,7 @@ const Screen GameOverScreen = {
     .paint = GameOverPaint,
     .press = GameOverPress,
     .point = DoNothing,
-    .key = DoNothing,
+    .key = GameOverKey,
     .command = GameOverCommand,
     .pace = ScreenPace::Display,
     .aims = false,

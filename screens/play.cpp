@@ -11,6 +11,8 @@
 #include "record/recording.h"
 #include "render/world_view.h"
 #include "screens/game_over.h"
+#include "screens/help.h"
+#include "screens/texts.h"
 #include "weapons/laser.h"
 #include "world/step.h"
 #include "world/view.h"
@@ -18,7 +20,6 @@
 
 namespace {
 
-constexpr const char* kPausedCaption = "Paused";
 
 double playStartTime = 0.0;    // seconds; clock reading when the current running stretch began
 double playLastTime = 0.0;     // seconds; clock reading at the previous idle tick
@@ -95,7 +96,7 @@ void PlayLeave()
 
 void PlayPaint()
 {
-    DrawWorld(paused ? kPausedCaption : nullptr);
+    DrawWorld(paused ? TextOf(Text::Paused) : nullptr, paused ? TextOf(Text::PausedKeys) : nullptr);
     if (!paused) {
         frameCount += 1;
     }
@@ -157,6 +158,14 @@ void PlayPoint(float x, float y)
     }
 }
 
+// H shows the help, the game paused behind it.
+void PlayKey(unsigned char key)
+{
+    if (key == kHelpKey || key == 'H') {
+        ShowHelp();
+    }
+}
+
 void PlayCommand(ScreenCommand command)
 {
     switch (command) {
@@ -172,8 +181,11 @@ void PlayCommand(ScreenCommand command)
             TogglePlayPause();
         }
         break;
+    case ScreenCommand::Choose:
+        PlayPress();  // Enter fires, as the gamepad's south button does
+        break;
     default:
-        break;  // the moves and Choose mean nothing here
+        break;  // the arrows aim through the point slot, held as the d-pad is
     }
 }
 
@@ -186,7 +198,7 @@ const Screen PlayScreen = {
     .paint = PlayPaint,
     .press = PlayPress,
     .point = PlayPoint,
-    .key = DoNothing,
+    .key = PlayKey,
     .command = PlayCommand,
     .pace = ScreenPace::FrameCap,
     .aims = true,
@@ -207,6 +219,13 @@ void TogglePlayPause()
         SetScreenWantsNoFrames(false);
     }
     SetPlayRunning(!paused);
+}
+
+void PausePlay()
+{
+    if (!paused) {
+        TogglePlayPause();
+    }
 }
 
 void StartPlayUnpaused()

@@ -14,13 +14,13 @@
 #include "record/script.h"
 #include "render/world_view.h"
 #include "screens/play.h"
+#include "screens/texts.h"
 #include "screens/title.h"
 #include "world/game_over_request.h"
 #include "world/step.h"
 
 namespace {
 
-constexpr const char* kPausedCaption = "Paused";
 constexpr double kEndHold = 2.0;  // seconds the last frame of the recorded game stays before the title
 // Steps one idle tick may take: a recording of zero-length steps cannot hold the window up for long.
 constexpr int kMostStepsPerTick = 100000;
@@ -126,7 +126,7 @@ void ReplayEnter()
 void ReplayPaint()
 {
     TellAspect();
-    DrawWorld(paused ? kPausedCaption : nullptr);
+    DrawWorld(paused ? TextOf(Text::Paused) : nullptr);
 }
 
 void ReplayTick()

@@ -15,7 +15,10 @@
 #include "record/playback.h"
 #include "record/recording.h"
 #include "render/title_view.h"
+#include "screens/help.h"
+#include "screens/options.h"
 #include "screens/play.h"
+#include "screens/texts.h"
 #include "weapons/random.h"
 #include "world/step.h"
 #include "world/view.h"
@@ -104,7 +107,7 @@ void TitleTick()
 void TitlePaint()
 {
     const CrawlFrame frame = TitleCrawlLayout(titleElapsed, firstLine, windowHeight);
-    DrawTitleView(frame.lines.data(), frame.count, demoRunning != 0, bestLine);
+    DrawTitleView(frame.lines.data(), frame.count, demoRunning != 0, bestLine, TextOf(Text::TitleKeys));
 }
 
 // Now, as ISO 8601 in UTC to the second.
@@ -143,11 +146,23 @@ void TitlePress()
     SetScreen(&PlayScreen);  // its enter action starts the play timing
 }
 
-// Esc and the gamepad's Back quit the game from here.
+// Esc and the gamepad's Back quit the game from here; Enter starts one, as a press does.
 void TitleCommand(ScreenCommand command)
 {
     if (command == ScreenCommand::Back || command == ScreenCommand::PadBack) {
         QuitFromScreen();
+    } else if (command == ScreenCommand::Choose) {
+        TitlePress();
+    }
+}
+
+// H shows the help, O the options.
+void TitleKey(unsigned char key)
+{
+    if (key == kHelpKey || key == 'H') {
+        ShowHelp();
+    } else if (key == kOptionsKey || key == 'O') {
+        ShowOptions();
     }
 }
 
@@ -160,7 +175,7 @@ const Screen TitleScreen = {
     .paint = TitlePaint,
     .press = TitlePress,
     .point = DoNothing,
-    .key = DoNothing,
+    .key = TitleKey,
     .command = TitleCommand,
     .pace = ScreenPace::Display,
     .aims = false,

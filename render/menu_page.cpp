@@ -156,6 +156,7 @@ int MenuRowAt(const MenuLayout& layout, int rowCount, int x, int y, std::int32_t
 void DrawMenuPage(const MenuPage& page)
 {
     const MenuLayout layout = LayoutMenuPage(page.rowCount, windowWidth, windowHeight);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);  // a page is the whole frame, on the black clear colour
     const GLboolean depth = glIsEnabled(GL_DEPTH_TEST);
     glPushAttrib(GL_CURRENT_BIT | GL_LINE_BIT);
     glMatrixMode(GL_MODELVIEW);

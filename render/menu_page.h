@@ -39,6 +39,6 @@ MenuLayout LayoutMenuPage(int rowCount, std::int32_t width, std::int32_t height)
 // -1 for none.
 int MenuRowAt(const MenuLayout& layout, int rowCount, int x, int y, std::int32_t width, std::int32_t height);
 
-// Draws the page over what is in the frame, in the overlay frame with depth testing off; leaves the
-// matrices, colour, line width and depth test as they were. Does not clear or swap.
+// Clears the frame and draws the page in the overlay frame with depth testing off; leaves the
+// matrices, colour, line width and depth test as they were. Does not swap.
 void DrawMenuPage(const MenuPage& page);

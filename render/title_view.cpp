@@ -23,10 +23,11 @@ void DrawBestLine(const char* bestLine)
     DrawCornerText(bestLine, kHudTextScale, 0, 0.97f * t * aspect, 0.85f * t);
 }
 
-// A line under the best game's, in its pale sky blue: its baseline at 0.69 of the half-height, its
-// lowest strokes above 0.6, where no line of the crawl ever reaches (their tops stay under 0.59).
-constexpr float kKeysLineHeight = 0.69f;
-constexpr float kKeysLineScale = 1.0f / 3000.0f;
+// A line under the best game's, in its pale sky blue: its baseline at 0.75 of the half-height, its
+// lowest strokes above 0.72, where no visible stroke of the crawl ever reaches (a line's top climbs
+// to 0.717 as it fades out), its highest below the best line's lowest (0.817).
+constexpr float kKeysLineHeight = 0.75f;
+constexpr float kKeysLineScale = 1.0f / 4000.0f;
 
 void DrawKeysLine(const char* keysLine)
 {

@@ -263,12 +263,14 @@ const char* UsageText()
            "-geometry WxH+X+Y (the window's size and place), -iconic, -direct, -indirect,\n"
            "-sync, -gldebug.\n"
            "\n"
-           "Controls: the mouse or a gamepad's left stick or d-pad aims and steers; any\n"
-           "mouse button or the gamepad's south button fires, starts a game and leaves the\n"
-           "game-over screen; Space, Pause or the gamepad's Start pauses play; M mutes; N\n"
-           "turns the music on and off; - and + (or =) lower and raise the volume; F1 or F4\n"
-           "toggles full screen; P minimises; Esc or Q, or the gamepad's Back on the title\n"
-           "and the game-over screen, quits (Back pauses play and leaves a replay).\n";
+           "Controls: the mouse, the arrow keys or a gamepad's left stick or d-pad aims and\n"
+           "steers; any mouse button, Enter or the gamepad's south button fires, starts a\n"
+           "game and leaves the game-over screen; Space, Pause or the gamepad's Start pauses\n"
+           "play; H shows the help (every control, and where the files are kept) and O the\n"
+           "options; M mutes; N turns the music on and off; - and + (or =) lower and raise\n"
+           "the volume; F1 or F4 toggles full screen; P minimises; Q quits, and Esc too but\n"
+           "on the help and the options, where it goes back; the gamepad's Back quits from\n"
+           "the title and the game-over screen, pauses play and leaves the other screens.\n";
 }
 
 const char* VersionText()

@@ -29,8 +29,7 @@
 #include "render/world_view.h"
 #include "screens/replay.h"
 #include "screens/start.h"
-#include "weapons/random.h"
-#include "world/world_events.h"
+#include "world/world.h"
 
 namespace {
 
@@ -115,8 +114,7 @@ void InitializeGame(const GameOptions& options, const std::vector<std::string>& 
     SetReducedFlashing(options.reduceFlashing);
     InitializeGLDefaultState();
     CompileModelsToDisplayLists();  // also registers the lists' deletion at exit
-    // Seeded after the models: the missile colours come from the generator's unseeded state.
-    SeedRandom(static_cast<std::uint32_t>(std::time(nullptr)));
+    world.random.state = static_cast<std::uint32_t>(std::time(nullptr));
     SetMuted(options.mute);
     SetMusicOn(!options.noMusic);
     SetVolume(options.volume);
@@ -124,7 +122,7 @@ void InitializeGame(const GameOptions& options, const std::vector<std::string>& 
         ChoosePlayerName(options.name);
     }
     ConnectOptionRows(options, givenOptions);
-    SetWorldEventHandler(PlayEventSound);  // drops its sounds until the output is open
+    world.events = PlayEventSound;  // drops its sounds until the output is open
     StartInput();  // the Pause key on this window; the gamepad comes up with SDL
     ConnectScreensToGlut();
     OpenScoreKeeping();  // reads the table for the title; says once when nothing can be kept

@@ -1,5 +1,5 @@
 // Window-level callbacks. Owns the full-screen flag and the saved window size and place; writes
-// windowWidth and windowHeight (on reshape only).
+// windowWidth and windowHeight and the game's World's view size (on reshape only).
 #include "app/window.h"
 
 #include <GL/freeglut.h>
@@ -17,6 +17,7 @@
 #include "screens/texts.h"
 #include "record/recording.h"
 #include "world/view.h"
+#include "world/world.h"
 
 namespace {
 
@@ -228,7 +229,9 @@ void GlutReshape(int width, int height)
     // A window shrunk to nothing still gets a finite projection: its size counts as at least 1 x 1.
     windowWidth = std::max(width, 1);
     windowHeight = std::max(height, 1);
-    RecordWindow(windowWidth, windowHeight);  // the laser's aim reads it: part of the game's input
+    // The laser's aim reads it: part of the game's input, recorded as the World gets it.
+    world.view = ViewSize{windowWidth, windowHeight};
+    RecordWindow(windowWidth, windowHeight);
     glViewport(0, 0, width, height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();

@@ -12,6 +12,9 @@ namespace {
 constexpr float kPanSpan = kTrenchWidth * 0.5f;
 constexpr float kFalloff = 0.2f;         // per row beyond the near distance
 constexpr float kNearDistance = 2.0f;    // rows within which a sound is heard at its full level
+// The level a sound falls toward with distance (-6 dB): a gun blown up at the far end of the view
+// is still heard over the beam.
+constexpr float kFarthestGain = 0.5f;
 
 // -1 to the ship's left .. 1 to its right.
 float PanFromShip(float x)
@@ -31,7 +34,8 @@ SoundRequest Placed(Effect effect, const WorldEvent& event)
 
 float DistanceGain(float distance)
 {
-    return 1.0f / (1.0f + kFalloff * std::max(0.0f, distance - kNearDistance));
+    const float falling = 1.0f / (1.0f + kFalloff * std::max(0.0f, distance - kNearDistance));
+    return kFarthestGain + (1.0f - kFarthestGain) * falling;
 }
 
 bool SoundForEvent(const WorldEvent& event, SoundRequest* request)

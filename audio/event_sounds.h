@@ -11,5 +11,5 @@
 bool SoundForEvent(const WorldEvent& event, SoundRequest* request);
 
 // The gain of a sound at this distance from the ship, in trench units and rows alike: 1 up to two
-// rows, then falling (about 0.4 at ten rows, 0.23 at nineteen).
+// rows, then falling toward 0.5 (-6 dB), never under it: about 0.69 at ten rows, 0.61 at nineteen.
 float DistanceGain(float distance);

@@ -25,6 +25,10 @@ public:
     // blocks stepping 100 ms from the start, as the recommendation has it (a sound shorter than
     // 400 ms is measured with the silence after it).
     double Integrated() const;
+    // The mean square of the last whole 10 ms step (channels summed), K-weighted; 0 before the first.
+    double LastStepMeanSquare() const { return steps_[static_cast<std::size_t>((stepIndex_ + kWindowSteps - 1) % kWindowSteps)]; }
+    // Whole 10 ms steps so far.
+    std::int64_t Steps() const { return stepsDone_; }
 
 private:
     static constexpr int kStepFrames = kRate / 100;  // 10 ms

@@ -8,6 +8,8 @@
 #include <cstdint>
 
 #include "audio/music.h"
+#include "audio/true_peak_limiter.h"
+#include "audio/variation.h"
 
 namespace {
 
@@ -15,9 +17,16 @@ constexpr float kPi = 3.14159265f;
 constexpr float kMuteFadeStep = 1.0f / (0.005f * kSampleRate);  // mute fades out over 5 ms
 constexpr float kVolumeGlide = 1.0f / (0.02f * kSampleRate);    // the volume moves over 20 ms
 constexpr int kTakeOverFrames = static_cast<int>(0.005f * kSampleRate);  // a taken-over voice's fade
-// The limiter lets its gain back up toward 1 by this fraction of the gap per frame: some 150 ms to
-// recover, slow enough that a loud moment does not make the mix breathe.
-constexpr float kLimiterRelease = 1.0f / (0.15f * kSampleRate);
+// The limiter lets its gain back up toward 1 by this fraction of the gap per frame: some 80 ms to
+// recover, slow enough that a loud moment does not make the mix breathe (the cut itself comes on
+// smoothly over the look-ahead).
+constexpr float kLimiterRelease = 1.0f / (0.08f * kSampleRate);
+// The limiter's aim, 0.3 dB under the ceiling: its short interpolation may read a peak between
+// samples a little low, and a fine meter then still finds the mix under the ceiling.
+constexpr float kLimiterAim = kMixCeiling * 0.966f;
+constexpr float kBeamDuck = 0.6f;      // the beam's level while an event it gives way to plays (-4.4 dB)
+constexpr float kBeamDuckDown = 1.0f / (0.008f * kSampleRate);  // down in 8 ms: before the event's body
+constexpr float kBeamDuckBack = 1.0f / (0.25f * kSampleRate);   // back over 250 ms
 constexpr float kPitchSpread = 0.04f;  // each play's rate in 1 +- this
 constexpr float kGainSpreadDb = 0.5f;  // each play's gain in +- this
 constexpr float kMusicDuck = 0.3f;     // the music's level while a ducking effect plays (-10.5 dB)
@@ -26,10 +35,11 @@ constexpr float kLimitedGain = 0.891f;  // -1 dB: a cut the limiter statistics c
 // The leveler ahead of the limiter: where sounds pile up past the loudest single event's level, it
 // brings the mix down smoothly (a ratio of 3 to 1 on the power over 20 ms, letting go over 400 ms),
 // so that the limiter is left only the odd peak and busy play does not make the mix pump.
-constexpr float kLevelerThreshold = 0.2f;  // power summed over both sides: -7 dB
+constexpr float kLevelerThreshold = 0.16f;  // power summed over both sides: -8 dB
 constexpr float kLevelerAttack = 1.0f / (0.02f * kSampleRate);
 constexpr float kLevelerRelease = 1.0f / (0.4f * kSampleRate);
 constexpr float kLevelerExponent = 0.5f * (1.0f - 1.0f / 3.0f);  // on power: half of 1 - 1/ratio
+constexpr float kTinyPower = 1e-10f;  // -100 dB: silence to the leveler, which lets go to 0
 
 struct Start {
     Effect effect;
@@ -56,19 +66,14 @@ bool muted = false;
 float volumeTarget = 1.0f; // the volume's gain (the square of the volume)
 float volumeGain = 1.0f;
 float levelerPower = 0.0f; // the mix's power, followed with the leveler's attack and release
-float limiterGain = 1.0f;  // 0..1: lowered at once when the mix would pass the ceiling
+float beamDuckLevel = 1.0f;  // 0..1: the beam's gain, gliding to kBeamDuck and back
+float limiterGain = 1.0f;  // 0..1: the gain on the frame leaving the limiter
+TruePeakLimiter limiter{kLimiterAim, kLimiterRelease};
 float lowestLimiterGain = 1.0f;
 std::int64_t limitedFrames = 0;  // frames the limiter has cut by more than kLimitedGain since the reset
 int silentFrames = kSilentFramesMax;
-std::uint32_t variation = 0x6D2B79F5u;  // the mixer's own generator (xorshift32), never the game's
-
-float NextVariation()  // uniform in [-1, 1)
-{
-    variation ^= variation << 13;
-    variation ^= variation >> 17;
-    variation ^= variation << 5;
-    return static_cast<float>(variation * (2.0 / 4294967296.0) - 1.0);
-}
+constexpr std::uint32_t kVariationSeed = 0x6D2B79F5u;
+Variation variation{kVariationSeed};  // the mixer's own generator, never the game's
 
 // Constant power: each side at cos/sin of the pan mapped onto a quarter turn, so the centre is
 // 0.707 on each side and a sound keeps its loudness as it moves.
@@ -130,15 +135,37 @@ float VoiceSample(Voice& voice)
     return sample;
 }
 
-bool DucksMusic()
+// Whether a voice plays (or is about to, after a take-over) an effect the music, or the beam, gives
+// way to.
+bool Ducks(bool EffectRow::*gives)
 {
     for (const Voice& voice : voices) {
         const Start& playing = voice.fade > 0 ? voice.next : voice.sound;
-        if (playing.samples != nullptr && EffectPlan(playing.effect).ducksMusic) {
+        if (playing.samples != nullptr && EffectPlan(playing.effect).*gives) {
             return true;
         }
     }
     return false;
+}
+
+// Whether a block would be exact silence: no voice, no music, the leveler and the limiter at rest.
+bool Idle()
+{
+    if (levelerPower != 0.0f || !limiter.Idle() || !MusicSilent()) {
+        return false;
+    }
+    return std::all_of(voices.begin(), voices.end(), [](const Voice& voice) { return voice.sound.samples == nullptr; });
+}
+
+// A block of silence at once: the glides moved on as the frames would have moved them.
+void MixSilence(std::int16_t* out, int frames)
+{
+    const auto n = static_cast<float>(frames);
+    masterGain = muted ? std::max(0.0f, masterGain - kMuteFadeStep * n) : std::min(1.0f, masterGain + kMuteFadeStep * n);
+    volumeGain += std::clamp(volumeTarget - volumeGain, -kVolumeGlide * n, kVolumeGlide * n);
+    beamDuckLevel = std::min(1.0f, beamDuckLevel + kBeamDuckBack * n);
+    std::fill(out, out + 2 * frames, std::int16_t{0});
+    silentFrames = std::min(silentFrames + frames, kSilentFramesMax);
 }
 
 }  // namespace
@@ -152,11 +179,13 @@ void ResetMixer()
     volumeTarget = 1.0f;
     volumeGain = 1.0f;
     levelerPower = 0.0f;
+    beamDuckLevel = 1.0f;
+    limiter = TruePeakLimiter{kLimiterAim, kLimiterRelease};
     limiterGain = 1.0f;
     lowestLimiterGain = 1.0f;
     limitedFrames = 0;
     silentFrames = kSilentFramesMax;
-    variation = 0x6D2B79F5u;
+    variation = Variation{kVariationSeed};
     ResetMusic();
 }
 
@@ -166,8 +195,8 @@ bool StartVoice(Effect effect, float gain, float pan)
     if (sound.samples == nullptr || sound.count < 2 || static_cast<int>(effect) >= kEffectCount) {
         return false;
     }
-    const float spreadDb = kGainSpreadDb * NextVariation();
-    const float rate = 1.0f + kPitchSpread * NextVariation();
+    const float spreadDb = kGainSpreadDb * variation.Next();
+    const float rate = 1.0f + kPitchSpread * variation.Next();
     Start start{effect, sound.samples, sound.count, rate, 0.0f, 0.0f};
     PanGains(std::clamp(gain, 0.0f, 1.0f) * std::pow(10.0f, spreadDb / 20.0f), pan, &start.left, &start.right);
     for (Voice& voice : voices) {
@@ -197,20 +226,30 @@ void SetMixerVolume(float volume)
 {
     const float v = std::clamp(volume, 0.0f, 1.0f);
     volumeTarget = v * v;
+    if (Idle()) {
+        volumeGain = volumeTarget;  // nothing sounds to step: the next sound starts at the new level
+    }
 }
 
 void MixFrames(std::int16_t* out, int frames)
 {
-    const float duck = DucksMusic() ? kMusicDuck : 1.0f;
+    if (Idle()) {
+        MixSilence(out, frames);
+        return;
+    }
+    const float duck = Ducks(&EffectRow::ducksMusic) ? kMusicDuck : 1.0f;
+    const float beamTarget = Ducks(&EffectRow::ducksBeam) ? kBeamDuck : 1.0f;
     for (int f = 0; f < frames; ++f) {
+        beamDuckLevel += std::clamp(beamTarget - beamDuckLevel, -kBeamDuckDown, kBeamDuckBack);
         float left = 0.0f;
         float right = 0.0f;
         for (Voice& voice : voices) {
             if (voice.sound.samples == nullptr) {
                 continue;
             }
-            const float l = voice.sound.left;
-            const float r = voice.sound.right;
+            const float duckGain = voice.sound.effect == Effect::Beam ? beamDuckLevel : 1.0f;
+            const float l = voice.sound.left * duckGain;
+            const float r = voice.sound.right * duckGain;
             const float sample = VoiceSample(voice);
             left += sample * l;
             right += sample * r;
@@ -229,22 +268,19 @@ void MixFrames(std::int16_t* out, int frames)
         volumeGain += std::clamp(volumeTarget - volumeGain, -kVolumeGlide, kVolumeGlide);
         const float power = left * left + right * right;
         levelerPower += (power - levelerPower) * (power > levelerPower ? kLevelerAttack : kLevelerRelease);
+        levelerPower = levelerPower < kTinyPower ? 0.0f : levelerPower;  // never a subnormal float
         const float leveler =
             levelerPower > kLevelerThreshold ? std::pow(kLevelerThreshold / levelerPower, kLevelerExponent) : 1.0f;
-        left *= leveler * masterGain * volumeGain;
-        right *= leveler * masterGain * volumeGain;
-
-        // A peak limiter with no look-ahead: the gain drops at once to keep this frame under the
-        // ceiling, then recovers slowly, so any number of voices together never clip.
-        const float peak = std::max(std::fabs(left), std::fabs(right));
-        limiterGain += (1.0f - limiterGain) * kLimiterRelease;
-        if (peak * limiterGain > kMixCeiling) {
-            limiterGain = kMixCeiling / peak;
-        }
+        float limitedLeft = 0.0f;
+        float limitedRight = 0.0f;
+        limiterGain = limiter.Run(left * leveler, right * leveler, &limitedLeft, &limitedRight);
         lowestLimiterGain = std::min(lowestLimiterGain, limiterGain);
         limitedFrames += limiterGain < kLimitedGain ? 1 : 0;
-        out[2 * f] = ToSample(left * limiterGain);
-        out[2 * f + 1] = ToSample(right * limiterGain);
+        // The mute and the volume after the limiter: they only ever take the level down, and act at
+        // once rather than after the limiter's delay.
+        const float level = masterGain * volumeGain;
+        out[2 * f] = ToSample(limitedLeft * level);
+        out[2 * f + 1] = ToSample(limitedRight * level);
         silentFrames = (out[2 * f] == 0 && out[2 * f + 1] == 0) ? std::min(silentFrames + 1, kSilentFramesMax) : 0;
     }
 }

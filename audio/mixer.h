@@ -9,8 +9,9 @@
 
 constexpr int kVoiceCount = 16;
 
-// Loudest output sample, as a fraction of full scale: the limiter holds every mix at or under it.
-constexpr float kMixCeiling = 0.95f;
+// The loudest the output may be, as a fraction of full scale (-1 dB): the limiter holds every mix's
+// true peak, between the samples as well as on them, at or under it.
+constexpr float kMixCeiling = 0.891f;
 
 // Every voice free, the music silent, the sound on at full volume, the limiter at rest, the
 // variation's generator at its start.
@@ -27,11 +28,13 @@ bool StartVoice(Effect effect, float gain, float pan);
 // muted is let go as well, so the output stays at exactly 0. Mute off: the level fades back to full.
 void SetMixerMuted(bool muted);
 
-// The volume, 0..1 of full: glides there over 20 ms. Heard as a level (a square law), so that each
-// step of the volume keys sounds like the same change.
+// The volume, 0..1 of full: glides there over 20 ms (at once while nothing sounds). Heard as a
+// level (a square law), so that each step of the volume keys sounds like the same change.
 void SetMixerVolume(float volume);
 
-// Writes frames stereo frames (left, right) of every playing voice and the music mixed.
+// Writes frames stereo frames (left, right) of every playing voice and the music mixed. The beam
+// gives way, 4.4 dB over 8 ms and back over 250 ms, while an effect whose row says so plays; the music
+// steps back in the same way under its own. The limiter delays the mix by under a millisecond.
 void MixFrames(std::int16_t* out, int frames);
 
 // How many voices are playing.

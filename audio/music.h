@@ -13,5 +13,6 @@ void SetMusicScene(bool playing, float rowsPerSecond, int level);
 // The music's next frame, added to left and right; duck (0..1) is the level the effects ask of it.
 void AddMusicFrame(float duck, float* left, float* right);
 
-// Whether the music is faded all the way out (it then adds exactly nothing).
+// Whether the music is faded all the way out and not asked to play: it adds exactly nothing until
+// SetMusicScene asks it to.
 bool MusicSilent();

@@ -156,18 +156,23 @@ void MakeMissileExplosion(float* out, int frames)
     MakeBlast(out, frames, {4500.0, 0.030, 240.0, 70.0, 0.09, 5000.0, 0.16});
 }
 
-// A missile leaving its gun: noise through a narrow band-pass whose centre rises, a whoosh with a pitch.
+// A missile leaving its gun: noise through a narrow band-pass whose centre rises, a whoosh, and over
+// it a whistle a fifth above the band, warbling, where the beam has little: the warning is heard
+// through the firing.
 void MakeLaunch(float* out, int frames)
 {
     Noise noise;
     BandPass sweep;
     BandPass sweep2;
+    Oscillator whistle;
+    Oscillator warble;
     for (int i = 0; i < frames; ++i) {
         const double t = static_cast<double>(i) / frames;
         const double centre = Glide(350.0, 3200.0, t);
         const double band = sweep2.Run(sweep.Run(noise.Next(), centre, 5.0), centre, 5.0);
+        const double tone = whistle.Sine(1.5 * centre * (1.0 + 0.02 * warble.Sine(23.0)));
         const double swell = std::sin(kPi * std::pow(t, 0.6));
-        out[i] = static_cast<float>(band * swell);
+        out[i] = static_cast<float>((band + 0.25 * tone) * swell);
     }
 }
 
@@ -230,22 +235,27 @@ void MakeGameOver(float* out, int frames)
 
 // The mix's plan. The loud events sit between -16 and -12 LUFS; the shield's loss and the game's end
 // loudest, since they matter most; the beam, the most frequent sound, 3.5 to 4 dB under each
-// explosion, so that it never masks what it hit; a launch, a warning from afar, under the explosions
-// and quieter still with distance.
+// explosion, so that it never masks what it hit. The rule of the mix in play: the beam gives way
+// (4.4 dB) under every event that tells the player something (an explosion, a launch, the shield's
+// loss, the end), so that in a busy minute each of those is heard at or over the beam's level as
+// the player hears it (the median of each one's loudest 400 ms against the beam's), an explosion far
+// down the trench included: the distance takes at most 6 dB off. The launch, the warning that a
+// missile comes, is a rising whistle over its whoosh, at the explosions' level: a cue that cuts
+// through rather than a sound under the beam.
 constexpr std::array<EffectRow, kEffectCount> kEffectTable = {{
-    {Effect::Beam, "beam", MakeBeam, 0.24, -18.0, VoiceClaim::Urgent, false,
+    {Effect::Beam, "beam", MakeBeam, 0.24, -18.0, VoiceClaim::Urgent, false, false,
      "the laser firing: the player's own, most frequent sound"},
-    {Effect::GunExplosion, "gun-explosion", MakeGunExplosion, 0.90, -14.0, VoiceClaim::Yielding, false,
+    {Effect::GunExplosion, "gun-explosion", MakeGunExplosion, 0.90, -14.0, VoiceClaim::Yielding, false, true,
      "a gun blown up: the reward for a hit"},
-    {Effect::MissileExplosion, "missile-explosion", MakeMissileExplosion, 0.55, -14.5, VoiceClaim::Yielding, false,
+    {Effect::MissileExplosion, "missile-explosion", MakeMissileExplosion, 0.55, -14.5, VoiceClaim::Yielding, false, true,
      "a missile blown up, shot down or against the ship"},
-    {Effect::Launch, "launch", MakeLaunch, 0.45, -17.0, VoiceClaim::Yields, false,
+    {Effect::Launch, "launch", MakeLaunch, 0.45, -15.0, VoiceClaim::Yields, false, true,
      "a gun launching a missile: where the threat comes from"},
-    {Effect::ShieldLost, "shield-lost", MakeShieldLost, 0.70, -12.5, VoiceClaim::Urgent, true,
+    {Effect::ShieldLost, "shield-lost", MakeShieldLost, 0.70, -12.5, VoiceClaim::Urgent, true, true,
      "the ship hit: the warning that must cut through"},
-    {Effect::LevelUp, "level-up", MakeLevelUp, 0.80, -15.5, VoiceClaim::Yields, false,
+    {Effect::LevelUp, "level-up", MakeLevelUp, 0.80, -15.5, VoiceClaim::Yields, false, false,
      "a level passed: four rising notes"},
-    {Effect::GameOver, "game-over", MakeGameOver, 1.80, -12.0, VoiceClaim::Urgent, true,
+    {Effect::GameOver, "game-over", MakeGameOver, 1.80, -12.0, VoiceClaim::Urgent, true, true,
      "the game's end: the last and loudest word"},
 }};
 

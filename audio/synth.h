@@ -35,6 +35,7 @@ struct EffectRow {
     double loudness;                    // LUFS, the loudest 400 ms, played alone centred at full gain
     VoiceClaim claim;
     bool ducksMusic;                    // the music bed steps back while it plays
+    bool ducksBeam;                     // the beam gives way while it plays
     const char* purpose;
 };
 

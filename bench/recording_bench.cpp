@@ -59,7 +59,7 @@ struct StreamRun {
 // empty.
 StreamRun Play(const Stream& stream, const std::string& path)
 {
-    SetGameOverHandler(NoteStreamOver);
+    world.gameOver = NoteStreamOver;
     streamOver = false;
     const GameStart start{12345u, 1, 640, 480, false};
     if (!path.empty()) {
@@ -69,7 +69,7 @@ StreamRun Play(const Stream& stream, const std::string& path)
             std::exit(1);
         }
     }
-    StartScriptedGame(start);
+    StartScriptedGame(world, start);
     std::uint32_t clock = 1000000;
     double last = clock * 0.001;
     std::uint32_t nextAim = clock;
@@ -84,12 +84,12 @@ StreamRun Play(const Stream& stream, const std::string& path)
             const std::uint32_t report = clock / static_cast<std::uint32_t>(stream.aimEveryMs);
             const float x = static_cast<float>((report * 3) % 640) / 640.0f;
             const float y = 1.0f - static_cast<float>((report * 2) % 480) / 480.0f;
-            SetAim(x, y);
+            SetAim(world, x, y);
             RecordAim(x, y);
         }
         if (clock >= nextPress) {
             nextPress += 500;
-            FireLaser();
+            FireLaser(world);
             RecordFire();
         }
         clock += static_cast<std::uint32_t>(stream.frameMs == 1 ? 1 : 16 + (frame % 3 == 0));
@@ -97,7 +97,7 @@ StreamRun Play(const Stream& stream, const std::string& path)
         const double dt = now - last;
         last = now;
         RecordStep(dt);
-        UpdateWorld(dt);
+        UpdateWorld(world, dt);
         frames += 1;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
@@ -216,7 +216,7 @@ long FileSize(const std::string& path);
 // to end; returns its minutes. Without a path it is not recorded.
 double PlayLongGame(const std::string& path, std::uint32_t generator, int frameMs)
 {
-    SetGameOverHandler(NoteLongGameOver);
+    world.gameOver = NoteLongGameOver;
     longGameOver = false;
     const GameStart start{generator, 1, 640, 480, false};
     std::string reason;
@@ -225,7 +225,7 @@ double PlayLongGame(const std::string& path, std::uint32_t generator, int frameM
         std::fprintf(stderr, "cannot record to %s: %s\n", path.c_str(), reason.c_str());
         std::exit(1);
     }
-    StartScriptedGame(start);
+    StartScriptedGame(world, start);
     std::uint32_t clock = 1000000;
     double last = clock * 0.001;
     double played = 0.0;
@@ -237,11 +237,11 @@ double PlayLongGame(const std::string& path, std::uint32_t generator, int frameM
             SteerThroughNextGap(x, y);
         }
         if (x != world.aimX || y != world.aimY) {
-            SetAim(x, y);
+            SetAim(world, x, y);
             RecordAim(x, y);
         }
         if (shoot) {
-            FireLaser();
+            FireLaser(world);
             RecordFire();
         }
         clock += static_cast<std::uint32_t>(frameMs == 1 ? 1 : 16 + (frame % 3 == 0));
@@ -250,7 +250,7 @@ double PlayLongGame(const std::string& path, std::uint32_t generator, int frameM
         last = now;
         played += dt;
         RecordStep(dt);
-        UpdateWorld(dt);
+        UpdateWorld(world, dt);
     }
     if (path.empty()) {
         return played / 60.0;

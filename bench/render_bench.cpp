@@ -38,7 +38,7 @@
 #include "render/world_view.h"
 #include "screens/texts.h"
 #include "weapons/explosions.h"
-#include "weapons/random.h"
+#include "world/random.h"
 #include "world/game_over_request.h"
 #include "world/gun_fire.h"
 #include "world/rows.h"
@@ -69,7 +69,7 @@ void SetProjection()
 // A player's game at level 1 just after the start: the first rows, "Starting..." showing.
 World EarlyPlay()
 {
-    StartWorld(WorldStart{.seed = kSeed, .level = 1});
+    StartWorld(world, WorldStart{.seed = kSeed, .level = 1});
     world.shipY = 0.6f;
     world.messageFade = 0.7f;
     return world;
@@ -79,11 +79,11 @@ World EarlyPlay()
 // missiles in flight, four live explosions, the beam showing and the level-up message fading.
 World Level12()
 {
-    StartWorld(WorldStart{.seed = kSeed, .level = 12});
+    StartWorld(world, WorldStart{.seed = kSeed, .level = 12});
     world.rowsPassed = 100;
     for (int row = 1; row < kRowCount; ++row) {
-        GenerateBarrierRow(row);
-        GenerateGunRow(row);
+        GenerateBarrierRow(world, row);
+        GenerateGunRow(world, row);
     }
     for (int row = 10; row < kRowCount; ++row) {
         world.gunRows[row] = kAllGuns;
@@ -91,12 +91,12 @@ World Level12()
     for (int i = 0; i < kMissileCount; ++i) {
         const float position[3] = {0.2f + 0.15f * i, 3.0f + 2.0f * i, 0.2f + 0.12f * i};
         const float velocity[3] = {0.08f - 0.03f * i, -0.5f, 0.05f};
-        LaunchMissile(position, velocity);
+        LaunchMissile(world, position, velocity);
         world.missiles[i].spinAngle = 37.0f * i;
     }
     for (int i = 0; i < kExplosionCount; ++i) {
         const float center[3] = {0.25f + 0.25f * i, 2.5f + 3.0f * i, 0.3f + 0.15f * i};
-        SpawnExplosion(center, i);
+        SpawnExplosion(world, center, i);
         world.explosions[i].life = 0.6f - 0.1f * i;
     }
     world.shipY = 0.6f;
@@ -232,17 +232,17 @@ void BM_PlayFrame(benchmark::State& timing)
         }
     }
     const World prepared = EarlyPlay();
-    SetGameOverHandler(nullptr);
+    world.gameOver = nullptr;
     WarmUp();
     int frame = 0;
     for (auto _ : timing) {
         world = prepared;
         const float x = static_cast<float>((frame * 3) % kWidth) / kWidth;
-        SetAim(x, 0.4f);
+        SetAim(world, x, 0.4f);
         RecordAim(x, 0.4f);
         const double dt = frame % 3 == 0 ? 0.017 : 0.016;
         RecordStep(dt);
-        UpdateWorld(dt);
+        UpdateWorld(world, dt);
         DrawFrame();
         frame += 1;
     }

@@ -6,8 +6,8 @@
 
 #include "weapons/explosions.h"
 #include "weapons/laser.h"
-#include "weapons/random.h"
 #include "world/gun_fire.h"
+#include "world/random.h"
 #include "world/rows.h"
 #include "world/start.h"
 #include "world/step.h"
@@ -24,7 +24,7 @@ void StartFreshGame(std::int32_t level)
     WorldStart start;
     start.seed = 20240601u;
     start.level = level;
-    StartWorld(start);
+    StartWorld(world, start);
 }
 
 // Level 12 deep into the level (every row generated, the speed of level 12), six missiles in
@@ -37,23 +37,23 @@ World BusyWorld(bool rowShift)
     world.speed = static_cast<float>(std::pow(12.0, 0.35));
     world.rowsPassed = 100;
     for (int row = 1; row < kRowCount; ++row) {
-        GenerateBarrierRow(row);
-        GenerateGunRow(row);
+        GenerateBarrierRow(world, row);
+        GenerateGunRow(world, row);
     }
     world.barrierRows[0] = 0;  // nothing to fly into in this step
 
     for (int i = 0; i < kMissileCount; ++i) {
         const float position[3] = {0.2f + 0.15f * i, 3.0f + 2.0f * i, 0.2f + 0.12f * i};
         const float velocity[3] = {0.08f - 0.03f * i, -0.5f, 0.05f};
-        LaunchMissile(position, velocity);
+        LaunchMissile(world, position, velocity);
     }
     for (int i = 0; i < kExplosionCount; ++i) {
         const float center[3] = {0.25f + 0.25f * i, 2.5f + 3.0f * i, 0.3f + 0.15f * i};
-        SpawnExplosion(center, i);
+        SpawnExplosion(world, center, i);
     }
 
     world.shipY = rowShift ? 0.995f : 0.6f;
-    SetAim(0.7f, 0.3f);
+    SetAim(world, 0.7f, 0.3f);
     world.beamTimer = 0.2f;
     world.shotAimX = 0.55f;
     world.shotAimY = 0.45f;
@@ -67,7 +67,7 @@ void BM_UpdateWorldBusy(benchmark::State& state)
     const World prepared = BusyWorld(state.range(0) != 0);
     for (auto _ : state) {
         world = prepared;
-        UpdateWorld(kFrame);
+        UpdateWorld(world, kFrame);
         benchmark::ClobberMemory();
     }
 }
@@ -93,11 +93,11 @@ World WorstCaseShot()
     for (int i = 0; i < kMissileCount; ++i) {
         const float position[3] = {0.3f + 0.12f * i, 2.5f + 3.0f * i, 0.75f};
         const float velocity[3] = {0.0f, -0.5f, 0.0f};
-        LaunchMissile(position, velocity);
+        LaunchMissile(world, position, velocity);
     }
     for (int i = 0; i < kExplosionCount; ++i) {
         const float center[3] = {0.9f, 4.5f + 4.0f * i, 0.7f};
-        SpawnExplosion(center, 0);
+        SpawnExplosion(world, center, 0);
     }
     world.shipX = 0.0625f;
     world.shipY = 0.5f;
@@ -114,12 +114,12 @@ const char* WorstCaseFault(const World& prepared)
 {
     world = prepared;
     world.gunRows.fill(0);
-    ResolveLaserShot();
+    ResolveLaserShot(world);
     if (world.shotPoint[1] < static_cast<float>(kRowCount - 1)) {
         return "the beam stops before the last row";
     }
     world = prepared;
-    ResolveLaserShot();
+    ResolveLaserShot(world);
     if (world.score != prepared.score + 15) {
         return "the shot destroys no gun";
     }
@@ -135,7 +135,7 @@ void BM_ResolveLaserShotWorstCase(benchmark::State& state)
     }
     for (auto _ : state) {
         world = prepared;  // the shot destroys a gun; BM_CopyWorld gives this copy's cost
-        ResolveLaserShot();
+        ResolveLaserShot(world);
         benchmark::ClobberMemory();
     }
 }

@@ -1,7 +1,6 @@
-// Starting a scripted game and feeding it inputs; see the header for what it writes.
+// Starting a scripted game and feeding it inputs; writes only the World it is given.
 #include "record/playback.h"
 
-#include "world/view.h"
 #include "weapons/laser.h"
 #include "world/start.h"
 #include "world/step.h"
@@ -21,7 +20,7 @@ GameStart StartFromScript(const RecordingFacts& facts, GameStart defaults)
     return defaults;
 }
 
-void StartScriptedGame(const GameStart& start)
+void StartScriptedGame(World& world, const GameStart& start)
 {
     // StartGame leaves the shot, the free missile and explosion slots and the text buffers as the
     // last game (or the title's demo) left them. None of it changes how the game plays, but the
@@ -33,23 +32,22 @@ void StartScriptedGame(const GameStart& start)
     fresh.demo = start.demo;
     fresh.windowWidth = start.windowWidth;
     fresh.windowHeight = start.windowHeight;
-    fresh.gameOver = InstalledGameOverHandler();
-    fresh.events = InstalledWorldEventHandler();
-    StartWorld(fresh);
+    fresh.gameOver = world.gameOver;
+    fresh.events = world.events;
+    StartWorld(world, fresh);
 }
 
-void ApplyScriptInput(const ScriptCommand& command)
+void ApplyScriptInput(World& world, const ScriptCommand& command)
 {
     switch (command.kind) {
     case CommandKind::Aim:
-        SetAim(command.x, command.y);
+        SetAim(world, command.x, command.y);
         break;
     case CommandKind::Fire:
-        FireLaser();
+        FireLaser(world);
         break;
     case CommandKind::Window:
-        windowWidth = command.width;
-        windowHeight = command.height;
+        world.view = ViewSize{command.width, command.height};
         break;
     case CommandKind::Step:
     case CommandKind::Check:

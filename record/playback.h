@@ -1,11 +1,12 @@
-// Starting a scripted game and feeding the World a script's inputs: the one way the replay tool,
-// the check of a recording and the replay screen drive the World from a script. Writes the World,
-// the generator and the window size the laser reads.
+// Starting a scripted game and feeding a World a script's inputs: the one way the replay tool, the
+// check of a recording and the replay screen drive a World from a script. Writes only the World it
+// is given.
 #pragma once
 
 #include <cstdint>
 
 #include "record/script.h"
+#include "world/world.h"
 
 struct GameStart {
     std::uint32_t generator = 1;  // the generator's state just before StartGame
@@ -18,10 +19,10 @@ struct GameStart {
 // The start a script's header asks for: each field it gives replaces the default's.
 GameStart StartFromScript(const RecordingFacts& facts, GameStart defaults);
 
-// Starts the World from nothing as StartWorld does, keeping the handlers installed now. A player's
-// game starts this way too, so that its recording plays the same anywhere.
-void StartScriptedGame(const GameStart& start);
+// Starts the World from nothing as StartWorld does, keeping the handlers it has. A player's game
+// starts this way too, so that its recording plays the same anywhere.
+void StartScriptedGame(World& world, const GameStart& start);
 
 // Hands the World one input that is not a step: an aim, a press of fire or a window size (a check
 // changes nothing).
-void ApplyScriptInput(const ScriptCommand& command);
+void ApplyScriptInput(World& world, const ScriptCommand& command);

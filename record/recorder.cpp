@@ -376,7 +376,7 @@ void RecordStep(double dt)
     if (stepsRecorded > 0 && stepsRecorded % kCheckEvery == 0 && lastCheckAt != stepsRecorded) {
         // The World as the replay has it at this point of the file: every input before it applied.
         FlushRun();
-        Line().Word("check").Number(stepsRecorded).Hex(StateLineDigest(stepsRecorded, false)).Publish();
+        Line().Word("check").Number(stepsRecorded).Hex(StateLineDigest(world, stepsRecorded, false)).Publish();
         lastCheckAt = stepsRecorded;
     }
     if (runCount > 0 && runCount < INT32_MAX && std::memcmp(&dt, &runDt, sizeof dt) == 0) {
@@ -438,7 +438,7 @@ FinishedRecording FinishRecording()
         return finished;
     }
     FlushInputs();
-    const std::uint64_t digest = StateLineDigest(stepsRecorded, true);
+    const std::uint64_t digest = StateLineDigest(world, stepsRecorded, true);
     Line()
         .Word("end")
         .Number(world.score)

@@ -1,6 +1,6 @@
 // A player's game recorded as a script of the replay tool's language, and the check that a recording
 // proves its score. The recorder owns its file, its buffer and the thread that writes it; the play
-// screen feeds it, the game-over glue finishes it. The check runs the World and restores it.
+// screen feeds it and finishes it. The check plays a World of its own.
 #pragma once
 
 #include <cstdint>
@@ -59,7 +59,7 @@ struct VerifyResult {
     std::string message;              // one line, without its newline, for a person
 };
 
-// Plays the recording headless and compares it with its checks and its closing line. Saves and
-// restores the World, the generator, the window size and the World's handlers, so the game may
-// call it; no sound plays and no game-over screen comes.
+// Plays the recording headless on a World of its own and compares it with its checks and its closing
+// line. The game's World is left alone, so the game may call it while a game goes on, from any
+// thread; no sound plays and no game-over screen comes.
 VerifyResult VerifyRecording(const std::string& path);

@@ -80,7 +80,7 @@ private:
     std::size_t used_ = 0;
 };
 
-void WriteMissiles(LineBuffer& line)
+void WriteMissiles(LineBuffer& line, const World& world)
 {
     line.Text("[");
     for (int i = 0; i < kMissileCount; ++i) {
@@ -94,7 +94,7 @@ void WriteMissiles(LineBuffer& line)
     line.Text("]");
 }
 
-void WriteExplosions(LineBuffer& line)
+void WriteExplosions(LineBuffer& line, const World& world)
 {
     line.Text("[");
     for (int i = 0; i < kExplosionCount; ++i) {
@@ -108,7 +108,7 @@ void WriteExplosions(LineBuffer& line)
     line.Text("]");
 }
 
-void FillStateLine(LineBuffer& line, std::uint64_t step, bool gameOver)
+void FillStateLine(LineBuffer& line, const World& world, std::uint64_t step, bool gameOver)
 {
     line.Format("{\"step\":%llu", static_cast<unsigned long long>(step));
     line.Format(",\"score\":%d,\"level\":%d,\"shields\":%d", static_cast<int>(world.score),
@@ -150,25 +150,25 @@ void FillStateLine(LineBuffer& line, std::uint64_t step, bool gameOver)
     }
     line.Text("]");
     line.Key("missiles");
-    WriteMissiles(line);
+    WriteMissiles(line, world);
     line.Key("explosions");
-    WriteExplosions(line);
+    WriteExplosions(line, world);
     line.Format(",\"gameOver\":%s}\n", gameOver ? "true" : "false");
 }
 
 }  // namespace
 
-void WriteStateLine(std::FILE* out, std::uint64_t step, bool gameOver)
+void WriteStateLine(std::FILE* out, const World& world, std::uint64_t step, bool gameOver)
 {
     LineBuffer line;
-    FillStateLine(line, step, gameOver);
+    FillStateLine(line, world, step, gameOver);
     line.WriteTo(out);
 }
 
-std::uint64_t StateLineDigest(std::uint64_t step, bool gameOver)
+std::uint64_t StateLineDigest(const World& world, std::uint64_t step, bool gameOver)
 {
     LineBuffer line;
-    FillStateLine(line, step, gameOver);
+    FillStateLine(line, world, step, gameOver);
     return line.Digest();
 }
 

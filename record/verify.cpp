@@ -1,57 +1,24 @@
-// The check of a recording: the game played again headless and held against its check lines and
-// its closing line. Saves the World, the generator, the window size and the handlers, and puts them
-// back, so that it can run inside the game.
+// The check of a recording: the game played again headless, on a World of its own, and held against
+// its check lines and its closing line. The game's own World is never touched, so a check may run
+// while a game goes on.
 #include <charconv>
+#include <memory>
 
-#include "world/view.h"
 #include "record/playback.h"
 #include "record/recording.h"
 #include "record/script.h"
 #include "record/state_line.h"
-#include "weapons/random.h"
-#include "world/game_over_request.h"
 #include "world/step.h"
 #include "world/world.h"
-#include "world/world_events.h"
 
 namespace {
 
-bool gameEnded = false;  // set from inside the step that ended the replayed game
+// Set from inside the step that ended the replayed game; one per thread, as each check's World is.
+thread_local bool gameEnded = false;
 
 void NoteGameOver()
 {
     gameEnded = true;
-}
-
-// Everything a replay writes that the game may be using.
-struct SavedGame {
-    World world;
-    std::uint32_t generator;
-    std::int32_t windowWidth, windowHeight;
-    GameOverHandler gameOver;
-    WorldEventHandler events;
-};
-
-SavedGame saved;  // static: the World is too large for some threads' stacks
-
-void SaveGame()
-{
-    saved.world = world;
-    saved.generator = RandomState();
-    saved.windowWidth = windowWidth;
-    saved.windowHeight = windowHeight;
-    saved.gameOver = InstalledGameOverHandler();
-    saved.events = InstalledWorldEventHandler();
-}
-
-void RestoreGame()
-{
-    world = saved.world;
-    SeedRandom(saved.generator);
-    windowWidth = saved.windowWidth;
-    windowHeight = saved.windowHeight;
-    SetGameOverHandler(saved.gameOver);
-    SetWorldEventHandler(saved.events);
 }
 
 std::string Hex(std::uint64_t value)
@@ -80,6 +47,9 @@ struct Played {
 // it, when the header lines (which come before the first aim, fire or step) have all been read; a
 // window line before it only changes the size the game is then given.
 struct Player {
+    explicit Player(World& checked) : world(checked) {}
+
+    World& world;                // the check's own
     Played played;
     bool started = false;
     bool done = false;           // a check failed, or the game ended with inputs still to come
@@ -89,9 +59,9 @@ struct Player {
     void Start(const RecordingFacts& facts)
     {
         started = true;
-        StartScriptedGame(StartFromScript(facts, GameStart{}));
+        StartScriptedGame(world, StartFromScript(facts, GameStart{}));
         if (windowWaits) {
-            ApplyScriptInput(window);
+            ApplyScriptInput(world, window);
         }
     }
 
@@ -114,7 +84,7 @@ struct Player {
             return;
         }
         if (command.kind == CommandKind::Check) {
-            if (StateLineDigest(played.steps, false) != command.digest) {
+            if (StateLineDigest(world, played.steps, false) != command.digest) {
                 played.checkFailed = true;
                 played.failedAt = command.step;
                 done = true;
@@ -124,7 +94,7 @@ struct Player {
             return;
         }
         if (command.kind != CommandKind::Step) {
-            ApplyScriptInput(command);
+            ApplyScriptInput(world, command);
             return;
         }
         for (std::int32_t n = 0; n < command.count; ++n) {
@@ -133,16 +103,14 @@ struct Player {
                 done = true;
                 return;
             }
-            UpdateWorld(command.dt);
+            UpdateWorld(world, command.dt);
             played.steps += 1;
         }
     }
 };
 
-Player player;  // static, as the saved game is
-
 // The verdict on a recording that read well, from the game played again.
-VerifyResult Judge(const RecordingFacts& facts, const Played& played)
+VerifyResult Judge(const World& world, const RecordingFacts& facts, const Played& played)
 {
     VerifyResult result{VerifyStatus::Proven, world.score, world.level, world.rowsPassed, 0, false, {}};
     const std::string since = " (it matched up to step " + std::to_string(played.lastMatch) + ")";
@@ -161,7 +129,7 @@ VerifyResult Judge(const RecordingFacts& facts, const Played& played)
                          " so far)";
         return result;
     }
-    const std::uint64_t digest = StateLineDigest(played.steps, true);
+    const std::uint64_t digest = StateLineDigest(world, played.steps, true);
     const bool same = gameEnded && !played.inputsLeft && facts.endScore == world.score &&
                       facts.endLevel == world.level && facts.endRows == world.rowsPassed && facts.endDigest == digest;
     if (same) {
@@ -192,24 +160,24 @@ VerifyResult Judge(const RecordingFacts& facts, const Played& played)
 VerifyResult VerifyRecording(const std::string& path)
 {
     VerifyResult result{VerifyStatus::BadInput, 0, 0, 0, 0, false, {}};
-    SaveGame();
-    SetWorldEventHandler(nullptr);  // no sound from a check
-    SetGameOverHandler(NoteGameOver);
+    // On the heap: a World is too large for some threads' stacks.
+    const auto checked = std::make_unique<World>();
+    checked->events = nullptr;  // no sound from a check
+    checked->gameOver = NoteGameOver;
     gameEnded = false;
-    player = Player{};
+    Player player(*checked);
     // Played as it is read: a recording is never held in memory, however long.
     const ScriptParse script = StreamRecording(
-        path, [](const ScriptCommand& command, const RecordingFacts& facts) { player.Take(command, facts); });
+        path, [&player](const ScriptCommand& command, const RecordingFacts& facts) { player.Take(command, facts); });
     if (script.error.empty() && !player.started) {
         player.Start(script.facts);  // a recording with no input at all
     }
     if (script.error.empty()) {
-        result = Judge(script.facts, player.played);
+        result = Judge(*checked, script.facts, player.played);
     } else {
         result.status = script.otherFormatVersion != 0 ? VerifyStatus::OtherFormatVersion : VerifyStatus::BadInput;
         result.message = script.error;
     }
-    RestoreGame();
     // Another version of the game may play the same inputs otherwise: the likely reason, said.
     if (result.status == VerifyStatus::Mismatch && !script.facts.gameVersion.empty() &&
         script.facts.gameVersion != VEKTREL_VERSION) {

@@ -9,8 +9,8 @@
 #include <cstdlib>
 
 #include "render/gl_error.h"
-#include "weapons/geometry.h"
-#include "weapons/random.h"
+#include "world/geometry.h"
+#include "world/random.h"
 
 GLuint modelListBase = 0;
 
@@ -162,11 +162,12 @@ constexpr std::uint16_t kMissileFaces[kMissileFaceCount][3] = {
 };
 
 // A spiked ball: an icosahedron whose every face is replaced by a three-sided pyramid on it, each side in a
-// colour of its own. The 180 random draws are made while the list compiles, before the generator is seeded,
-// so every missile of every run shows the same colours. A scheme without random facets draws nothing
-// from the generator: its facets alternate between its two colours.
+// colour of its own. The 180 random draws come from a generator of their own at its first state, so every
+// missile of every run shows the same colours and no World's draws change. A scheme without random facets
+// draws nothing: its facets alternate between its two colours.
 void BuildMissile(const SchemeColours& colours)
 {
+    RandomGenerator facets;
     const double goldenRatio = (std::sqrt(5.0) + 1.0) * 0.5;
     constexpr float k = 0.065789476f;  // 1/15.2 in single precision: half the edge length
 
@@ -199,9 +200,9 @@ void BuildMissile(const SchemeColours& colours)
         for (int m = 0; m < 3; ++m) {
             if (colours.randomMissile) {
                 // Three draws per side in this order: blue's, then green's, then red's.
-                const auto u1 = static_cast<float>(RandomUnit());
-                const auto u2 = static_cast<float>(RandomUnit());
-                const auto u3 = static_cast<float>(RandomUnit());
+                const auto u1 = static_cast<float>(RandomUnit(facets));
+                const auto u2 = static_cast<float>(RandomUnit(facets));
+                const auto u3 = static_cast<float>(RandomUnit(facets));
                 glColor3f((u3 + 1.0f) * 0.5f, u2 * 0.15f, (u1 + 1.0f) * 0.5f);
             } else {
                 glColor3fv(colours.missile[(f + m) % 2]);
@@ -283,7 +284,6 @@ void CompileModelsToDisplayLists()
     modelListBase = glGenLists(kModelCount);
     glEnableClientState(GL_VERTEX_ARRAY);
     CompileModels(modelListBase, ColoursOf(ColourScheme::Standard));
-    // The distinct models make no random draw, so the generator stands where the standard ones left it.
     distinctListBase = glGenLists(kModelCount);
     CompileModels(distinctListBase, ColoursOf(ColourScheme::Distinct));
     glDisableClientState(GL_VERTEX_ARRAY);

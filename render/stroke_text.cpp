@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "weapons/geometry.h"
+#include "world/geometry.h"
 #include "world/view.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "render/overlay.h"
 #include "render/sound_notice.h"
 #include "render/stroke_text.h"
-#include "weapons/geometry.h"
+#include "world/geometry.h"
 #include "world/view.h"
 #include "world/world.h"
 

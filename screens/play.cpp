@@ -121,7 +121,7 @@ void PlayTick()
     // May end the game: the step runs to its end, then the game-over screen comes, and paints the
     // frame that follows this tick.
     stepping = true;
-    UpdateWorld(dt);
+    UpdateWorld(world, dt);
     stepping = false;
     if (gameEnded) {
         gameEnded = false;
@@ -132,7 +132,7 @@ void PlayTick()
 void PlayPress()
 {
     if (!paused) {
-        FireLaser();
+        FireLaser(world);
         RecordFire();
     }
 }
@@ -153,7 +153,7 @@ void PlayPoint(float x, float y)
     if (!paused) {
         const float clampedX = ClampAim(x);
         const float clampedY = ClampAim(y);
-        SetAim(clampedX, clampedY);
+        SetAim(world, clampedX, clampedY);
         RecordAim(clampedX, clampedY);
     }
 }

@@ -1,6 +1,6 @@
 // The replay screen. Owns the loaded recording, its place in it and its timing and pause; writes the
-// World only through the scripted game's start and inputs, and only inside its idle tick, where the
-// World is fed the recorded window size and the game-over request comes back to this screen.
+// World only through the scripted game's start and inputs, and only inside its idle tick, which
+// feeds the World the recorded window size.
 #include "screens/replay.h"
 
 #include <sys/stat.h>
@@ -16,8 +16,8 @@
 #include "screens/play.h"
 #include "screens/texts.h"
 #include "screens/title.h"
-#include "world/game_over_request.h"
 #include "world/step.h"
+#include "world/world.h"
 
 namespace {
 
@@ -43,6 +43,7 @@ std::int32_t recordedWidth = 640;   // the window size the World is fed
 std::int32_t recordedHeight = 480;
 bool aspectTold = false;          // the line about a window of another shape was printed
 
+// The World asks for this from inside the step that ended the recorded game.
 void NoteGameOver()
 {
     gameEnded = true;
@@ -80,7 +81,7 @@ void CatchUp()
                 recordedWidth = command.width;
                 recordedHeight = command.height;
             }
-            ApplyScriptInput(command);
+            ApplyScriptInput(world, command);
             haveCommand = false;
             continue;
         }
@@ -88,7 +89,7 @@ void CatchUp()
         if (recordedSeconds + command.dt > watchedSeconds + 1e-9) {
             return;
         }
-        UpdateWorld(command.dt);
+        UpdateWorld(world, command.dt);
         recordedSeconds += command.dt;
         steps += 1;
         stepsTaken += 1;
@@ -99,20 +100,12 @@ void CatchUp()
     }
 }
 
-// Runs the World as recorded, with the recorded window size and this screen's game-over handler,
-// and puts the shell's window size and handler back after.
+// Runs the World as recorded. The shell gives the World the window's own size at each reshape, the
+// input of a game played here; a recorded game's is the recorded one, given back before its steps.
 void RunRecordedInputs()
 {
-    const std::int32_t shownWidth = windowWidth;
-    const std::int32_t shownHeight = windowHeight;
-    const GameOverHandler handler = InstalledGameOverHandler();
-    windowWidth = recordedWidth;
-    windowHeight = recordedHeight;
-    SetGameOverHandler(NoteGameOver);
+    world.view = ViewSize{recordedWidth, recordedHeight};
     CatchUp();
-    SetGameOverHandler(handler);
-    windowWidth = shownWidth;
-    windowHeight = shownHeight;
 }
 
 void ReplayEnter()
@@ -207,12 +200,9 @@ bool LoadReplay(const std::string& path, std::string* error)
 
 void StartReplay()
 {
-    const std::int32_t shownWidth = windowWidth;
-    const std::int32_t shownHeight = windowHeight;
     const GameStart start = StartFromScript(replayFacts, GameStart{});
-    StartScriptedGame(start);
-    windowWidth = shownWidth;
-    windowHeight = shownHeight;
+    world.gameOver = NoteGameOver;  // the recorded game's end comes back here
+    StartScriptedGame(world, start);
     recordedWidth = start.windowWidth;
     recordedHeight = start.windowHeight;
     haveCommand = false;

@@ -14,7 +14,7 @@ extern const Screen ReplayScreen;
 bool LoadReplay(const std::string& path, std::string* error);
 
 // Starts the loaded recording's game from its header: called before the replay screen is entered.
-// The window size the shell keeps is left as it is; the World is fed the recorded one.
+// The window on the screen is left as it is; the World is fed the recorded size.
 void StartReplay();
 
 // Space, Pause and the gamepad's Start on the replay screen: pauses the replay in place (the view

@@ -1,7 +1,5 @@
-// Where the screens begin: the title screen first, and a player's lost game leading to the
-// game-over screen.
+// Where the screens begin: the title screen first.
 #pragma once
 
-// Has the world's game-over request switch to the game-over screen, and enters the title screen.
-// Called once by start-up, after everything the title's first frame needs.
+// Enters the title screen. Called once by start-up, after everything the title's first frame needs.
 void StartScreens();

@@ -19,7 +19,7 @@
 #include "screens/options.h"
 #include "screens/play.h"
 #include "screens/texts.h"
-#include "weapons/random.h"
+#include "world/random.h"
 #include "world/step.h"
 #include "world/view.h"
 #include "world/world.h"
@@ -71,7 +71,8 @@ void StartDemo()
 {
     demoRunning = 1;
     world.demo = 1;
-    StartGame(RandomInt(kDemoLevels) + 1);
+    world.view = ViewSize{windowWidth, windowHeight};  // the demo aims across the window as it is now
+    StartGame(world, RandomInt(world.random, kDemoLevels) + 1);
 }
 
 void TitleTick()
@@ -85,7 +86,7 @@ void TitleTick()
         if (demoRunning != 0) {
             // Capped as play's step is: after a suspend or a clock jump the demo goes on from where
             // it was instead of taking one enormous step. The crawl keeps the full time.
-            UpdateWorld(std::min(dt, kMaxPlayStep));
+            UpdateWorld(world, std::min(dt, kMaxPlayStep));
         }
     }
     titleLastTime = now;
@@ -127,7 +128,7 @@ std::string UtcDate()
 // plays on. With nothing kept (--no-keep, no data folder: said at start-up) none is made.
 void StartPlayerGame()
 {
-    const GameStart start{RandomState(), 1, windowWidth, windowHeight, false};
+    const GameStart start{world.random.state, 1, windowWidth, windowHeight, false};
     const RecordingHeader header{start.generator, start.level, start.windowWidth, start.windowHeight, UtcDate()};
     const std::string path = NewRecordingPath();
     std::string reason;
@@ -136,7 +137,8 @@ void StartPlayerGame()
         told = true;
         std::fprintf(stderr, "vektrel: this game is not recorded: %s: %s\n", QuotePath(path).c_str(), reason.c_str());
     }
-    StartScriptedGame(start);  // the generator's state stays as it is: no draw is added or lost
+    world.gameOver = EndPlayerGame;  // the play screen ends the game once the step has run to its end
+    StartScriptedGame(world, start);  // the generator's state stays as it is: no draw is added or lost
 }
 
 void TitlePress()

@@ -3,7 +3,7 @@
 #include "weapons/collision.h"
 
 #include "weapons/explosions.h"
-#include "weapons/geometry.h"
+#include "world/geometry.h"
 #include "world/world_events.h"
 
 namespace {
@@ -37,7 +37,7 @@ int CellIndex(double scaled)
     return static_cast<int>(scaled);
 }
 
-int CheckMissiles(float prevY)
+int CheckMissiles(World& world, float prevY)
 {
     // The box runs along the trench over the stretch the nose swept during the step.
     const double noseNow = static_cast<double>(world.shipY) + kNoseOffset;
@@ -59,9 +59,9 @@ int CheckMissiles(float prevY)
         const float nearest[3] = {Limit(m[0], left, right), Limit(m[1], nosePrev, noseNow), Limit(m[2], bottom, top)};
         const float gap[3] = {m[0] - nearest[0], m[1] - nearest[1], m[2] - nearest[2]};
         if (Dot3(gap, gap) < kMissileRadiusSquared) {
-            SpawnExplosion(m, 0);
+            SpawnExplosion(world, m, 0);
             missile.active = 0;
-            ReportWorldEvent(WorldEventKind::MissileDestroyed, m[0], m[1]);
+            ReportWorldEvent(world, WorldEventKind::MissileDestroyed, m[0], m[1]);
             struck = 1;  // go on: every missile that touches explodes
         }
     }
@@ -90,9 +90,9 @@ BarrierCells DecodeBarrier(BarrierCode code)
     return cells;
 }
 
-int CheckShipCollision(float prevY)
+int CheckShipCollision(World& world, float prevY)
 {
-    if (CheckMissiles(prevY) != 0) {
+    if (CheckMissiles(world, prevY) != 0) {
         return 1;  // the barrier is not tested in a step in which a missile struck
     }
 

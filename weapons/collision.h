@@ -4,7 +4,7 @@
 #include "world/world.h"
 
 // prevY: shipY before this step's move. Returns 1 if a missile or the barrier struck the ship.
-int CheckShipCollision(float prevY);
+int CheckShipCollision(World& world, float prevY);
 
 // The 5 x 5 table of blocked cells of a barrier code, indexed [band][column].
 struct BarrierCells {

@@ -3,13 +3,13 @@
 
 #include <cmath>
 
-#include "weapons/random.h"
+#include "world/random.h"
 #include "world/world.h"
 
 namespace {
 
 // The slot with the least life left; a free slot has 0, and the lowest index keeps a tie.
-int PickExplosionSlot()
+int PickExplosionSlot(const World& world)
 {
     int chosen = 0;
     for (int k = 1; k < kExplosionCount; ++k) {
@@ -22,9 +22,9 @@ int PickExplosionSlot()
 
 }  // namespace
 
-void SpawnExplosion(const float* center, int kind)
+void SpawnExplosion(World& world, const float* center, int kind)
 {
-    Explosion& explosion = world.explosions[PickExplosionSlot()];
+    Explosion& explosion = world.explosions[PickExplosionSlot(world)];
     for (int i = 0; i < 3; ++i) {
         explosion.center[i] = center[i];
     }
@@ -32,9 +32,9 @@ void SpawnExplosion(const float* center, int kind)
 
     // 200 draws: for each particle its heat, then its direction x, y, z.
     for (Particle& particle : explosion.particles) {
-        particle.heat = static_cast<float>(RandomUnit() * 0.7f);
+        particle.heat = static_cast<float>(RandomUnit(world.random) * 0.7f);
         for (float& component : particle.direction) {
-            component = static_cast<float>(RandomUnit() * 2.0 - 1.0);
+            component = static_cast<float>(RandomUnit(world.random) * 2.0 - 1.0);
         }
     }
 

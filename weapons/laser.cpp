@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #include "weapons/explosions.h"
-#include "weapons/geometry.h"
+#include "world/geometry.h"
 #include "world/view.h"
 #include "world/world.h"
 #include "world/world_events.h"
@@ -28,7 +28,7 @@ constexpr float kFloorNormal[3] = {0.0f, 0.0f, 1.0f};
 constexpr float kLeftNormal[3] = {1.0f, 0.0f, 0.0f};
 constexpr float kRightNormal[3] = {-1.0f, 0.0f, 0.0f};
 
-const float* ShipPosition()
+const float* ShipPosition(const World& world)
 {
     return &world.shipX;  // shipX, shipY, shipZ are consecutive
 }
@@ -51,7 +51,7 @@ int RowFromY(float y, int below, int high)
 
 // The nearest-hit rule: a candidate point becomes the beam's end only when its y is strictly smaller,
 // so on a tie the candidate tried earlier stays. Returns whether it did.
-bool TakeIfNearer(const float* point)
+bool TakeIfNearer(World& world, const float* point)
 {
     if (!(point[1] < world.shotPoint[1])) {
         return false;
@@ -62,11 +62,11 @@ bool TakeIfNearer(const float* point)
     return true;
 }
 
-void ShotDirection(float* direction)
+void ShotDirection(const World& world, float* direction)
 {
     // A zero window size would make the aspect ratio infinite; treat it as one pixel.
-    const int width = windowWidth > 0 ? windowWidth : 1;
-    const int height = windowHeight > 0 ? windowHeight : 1;
+    const int width = world.view.width > 0 ? world.view.width : 1;
+    const int height = world.view.height > 0 ? world.view.height : 1;
     direction[0] = static_cast<float>((world.shotAimX - 0.5) * width / height);
     direction[1] = static_cast<float>(0.5 / HalfViewTangent());
     direction[2] = static_cast<float>(world.shotAimY - 0.5);
@@ -101,7 +101,7 @@ void SlotRange(bool runningLower, const float* positions, float ship, int* first
 
 }  // namespace
 
-void FireLaser()
+void FireLaser(World& world)
 {
     if (world.beamTimer > 0.0f) {
         return;  // a click while the beam shows is dropped
@@ -110,8 +110,8 @@ void FireLaser()
         world.beamTimer = kBeamTime;
         world.shotAimX = world.aimX;
         world.shotAimY = world.aimY;
-        ReportWorldEvent(WorldEventKind::BeamFired, world.shipX, world.shipY);  // before what it hits
-        ResolveLaserShot();
+        ReportWorldEvent(world, WorldEventKind::BeamFired, world.shipX, world.shipY);  // before what it hits
+        ResolveLaserShot(world);
     } else {
         world.firePending = 1;
     }
@@ -121,12 +121,12 @@ namespace {
 
 // Cuts the shot at a plane of the trench (a hit nearer than the one held becomes the shot's end);
 // 1 when the ray meets the plane.
-int ClipShotToPlane(const float* direction, const float* normal, float d)
+int ClipShotToPlane(World& world, const float* direction, const float* normal, float d)
 {
     float point[3];
-    const int hit = IntersectRayPlane(ShipPosition(), direction, normal, d, point);
+    const int hit = IntersectRayPlane(ShipPosition(world), direction, normal, d, point);
     if (hit != 0) {
-        TakeIfNearer(point);
+        TakeIfNearer(world, point);
     }
     return hit;
 }
@@ -139,10 +139,10 @@ struct GunHit {
 
 // Tests the guns of one surface (slots slotBase + first to slotBase + last) in rows up to endRow;
 // a gun nearer than the shot's end holds becomes the hit, its centre written to hitCenter.
-void ScanWallGuns(int endRow, const float* direction, const float* normal, float d, int first, int last,
+void ScanWallGuns(World& world, int endRow, const float* direction, const float* normal, float d, int first, int last,
                   int slotBase, float* hitCenter, GunHit* gunHit)
 {
-    const float* ship = ShipPosition();
+    const float* ship = ShipPosition(world);
     // Rows before the ray comes within a gun's reach of the surface hold nothing it can hit.
     int startRow = 0;
     float reachPoint[3];
@@ -157,7 +157,7 @@ void ScanWallGuns(int endRow, const float* direction, const float* normal, float
             }
             const float center[3] = {world.gunSlots[s].x, static_cast<float>(row + 0.5), world.gunSlots[s].z};
             float entry[3];
-            if (IntersectRaySphere(ship, direction, center, kGunRadiusSquared, entry) != 0 && TakeIfNearer(entry)) {
+            if (IntersectRaySphere(ship, direction, center, kGunRadiusSquared, entry) != 0 && TakeIfNearer(world, entry)) {
                 for (int i = 0; i < 3; ++i) {
                     hitCenter[i] = center[i];
                 }
@@ -170,29 +170,29 @@ void ScanWallGuns(int endRow, const float* direction, const float* normal, float
 
 // The beam's end before any target: the far plane, then the trench's top, floor and walls, then the
 // living explosions, which only shorten it.
-void CutShotAtTrenchAndExplosions(const float* direction)
+void CutShotAtTrenchAndExplosions(World& world, const float* direction)
 {
-    const float* ship = ShipPosition();
+    const float* ship = ShipPosition(world);
     // The far plane always meets the ray: its y component is positive.
     IntersectRayPlane(ship, direction, kFarNormal, -farPlane, world.shotPoint);
 
-    ClipShotToPlane(direction, kTopNormal, -1.0f);
-    ClipShotToPlane(direction, kFloorNormal, 0.0f);
-    ClipShotToPlane(direction, kLeftNormal, 0.0f);
-    ClipShotToPlane(direction, kRightNormal, -kTrenchWidth);
+    ClipShotToPlane(world, direction, kTopNormal, -1.0f);
+    ClipShotToPlane(world, direction, kFloorNormal, 0.0f);
+    ClipShotToPlane(world, direction, kLeftNormal, 0.0f);
+    ClipShotToPlane(world, direction, kRightNormal, -kTrenchWidth);
 
     for (const Explosion& explosion : world.explosions) {
         if (explosion.life > 0.0f) {
             float entry[3];
             if (IntersectRaySphere(ship, direction, explosion.center, kExplosionRadiusSquared, entry) != 0) {
-                TakeIfNearer(entry);
+                TakeIfNearer(world, entry);
             }
         }
     }
 }
 
 // The guns of the surfaces the ray runs toward: the left wall, the right wall, then the floor.
-GunHit FindGunHit(const float* direction, float* hitCenter)
+GunHit FindGunHit(World& world, const float* direction, float* hitCenter)
 {
     // Computed once for all three surfaces, although a gun found on one shortens the beam further.
     const int endRow = RowFromY(world.shotPoint[1], -1, kRowCount - 1);
@@ -202,23 +202,23 @@ GunHit FindGunHit(const float* direction, float* hitCenter)
     int last = 0;
     SlotRange(direction[2] < 0.0f, wallHeights, world.shipZ, &first, &last);
     if (direction[0] < 0.0f || world.shipX < kGunReach) {
-        ScanWallGuns(endRow, direction, kLeftNormal, 0.0f, first, last, 0, hitCenter, &gunHit);
+        ScanWallGuns(world, endRow, direction, kLeftNormal, 0.0f, first, last, 0, hitCenter, &gunHit);
     }
     if (direction[0] > 0.0f || world.shipX > kRightWallReach) {
-        ScanWallGuns(endRow, direction, kRightNormal, -kTrenchWidth, first, last, 6, hitCenter, &gunHit);
+        ScanWallGuns(world, endRow, direction, kRightNormal, -kTrenchWidth, first, last, 6, hitCenter, &gunHit);
     }
     if (direction[2] < 0.0f || world.shipZ < kGunReach) {
         const float floorXs[3] = {world.gunSlots[3].x, world.gunSlots[4].x, world.gunSlots[5].x};
         SlotRange(direction[0] < 0.0f, floorXs, world.shipX, &first, &last);
-        ScanWallGuns(endRow, direction, kFloorNormal, 0.0f, first, last, 3, hitCenter, &gunHit);
+        ScanWallGuns(world, endRow, direction, kFloorNormal, 0.0f, first, last, 3, hitCenter, &gunHit);
     }
     return gunHit;
 }
 
 // The missile the shot hits, or -1; a missile in front of the gun hit saves the gun.
-int FindMissileHit(const float* direction, GunHit* gunHit)
+int FindMissileHit(World& world, const float* direction, GunHit* gunHit)
 {
-    const float* ship = ShipPosition();
+    const float* ship = ShipPosition(world);
     int missileHit = -1;
     for (int i = 0; i < kMissileCount; ++i) {
         const Missile& missile = world.missiles[i];
@@ -227,7 +227,7 @@ int FindMissileHit(const float* direction, GunHit* gunHit)
         }
         float entry[3];
         if (IntersectRaySphere(ship, direction, missile.position, kMissileRadiusSquared, entry) != 0 &&
-            TakeIfNearer(entry)) {
+            TakeIfNearer(world, entry)) {
             missileHit = i;
             gunHit->row = -1;
         }
@@ -237,26 +237,26 @@ int FindMissileHit(const float* direction, GunHit* gunHit)
 
 }  // namespace
 
-void ResolveLaserShot()
+void ResolveLaserShot(World& world)
 {
     float direction[3];
-    ShotDirection(direction);
-    CutShotAtTrenchAndExplosions(direction);
+    ShotDirection(world, direction);
+    CutShotAtTrenchAndExplosions(world, direction);
     float hitCenter[3] = {0.0f, 0.0f, 0.0f};
-    GunHit gunHit = FindGunHit(direction, hitCenter);
-    const int missileHit = FindMissileHit(direction, &gunHit);
+    GunHit gunHit = FindGunHit(world, direction, hitCenter);
+    const int missileHit = FindMissileHit(world, direction, &gunHit);
 
     if (gunHit.row >= 0) {
         const int kind = 1 + static_cast<int>(SlotSurface(gunHit.slot));  // the explosion's wall or floor
-        SpawnExplosion(hitCenter, kind);
+        SpawnExplosion(world, hitCenter, kind);
         world.gunRows[gunHit.row] = static_cast<GunRow>(world.gunRows[gunHit.row] & ~(1u << gunHit.slot));
-        AddScore(kGunScore);
-        ReportWorldEvent(WorldEventKind::GunDestroyed, hitCenter[0], hitCenter[1]);
+        AddScore(world, kGunScore);
+        ReportWorldEvent(world, WorldEventKind::GunDestroyed, hitCenter[0], hitCenter[1]);
     } else if (missileHit >= 0) {
         Missile& missile = world.missiles[missileHit];
-        SpawnExplosion(missile.position, 0);
-        AddScore(kMissileScore);
+        SpawnExplosion(world, missile.position, 0);
+        AddScore(world, kMissileScore);
         missile.active = 0;
-        ReportWorldEvent(WorldEventKind::MissileDestroyed, missile.position[0], missile.position[1]);
+        ReportWorldEvent(world, WorldEventKind::MissileDestroyed, missile.position[0], missile.position[1]);
     }
 }

@@ -1,23 +1,11 @@
-// The game-over request's handler, installed by whoever runs the world.
+// The game-over request, passed to the handler the World was given.
 #include "world/game_over_request.h"
 
-namespace {
-GameOverHandler handler = nullptr;
-}
+#include "world/world.h"
 
-void SetGameOverHandler(GameOverHandler newHandler)
+void RequestGameOver(const World& world)
 {
-    handler = newHandler;
-}
-
-GameOverHandler InstalledGameOverHandler()
-{
-    return handler;
-}
-
-void RequestGameOver()
-{
-    if (handler != nullptr) {
-        handler();
+    if (world.gameOver != nullptr) {
+        world.gameOver();
     }
 }

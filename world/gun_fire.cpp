@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "weapons/random.h"
+#include "world/random.h"
 #include "world/world.h"
 #include "world/world_events.h"
 
@@ -42,7 +42,7 @@ Normal SlotNormal(int slot)
 }
 
 // 1 in b: b = 17 - level (at least 4), doubled for every two rows beyond two from row 9.
-int FireOdds(int row)
+int FireOdds(const World& world, int row)
 {
     int odds = 17 - world.level;
     if (odds < kFewestOdds) {
@@ -70,9 +70,9 @@ float LimitDrift(float v, float limit)
 
 }  // namespace
 
-int GunTryFire(int row, int slot)
+int GunTryFire(World& world, int row, int slot)
 {
-    if (RandomInt(FireOdds(row)) != 0) {
+    if (RandomInt(world.random, FireOdds(world, row)) != 0) {
         return 0;
     }
 
@@ -85,10 +85,10 @@ int GunTryFire(int row, int slot)
     };
 
     // The aim point in the section: four draws, in this order.
-    float targetX = static_cast<float>(launch[0] + RandomUnit() * n.x * kAcrossWidth);
-    float targetZ = static_cast<float>(launch[2] + RandomUnit() * n.z * kAcrossHeight);
-    targetX = static_cast<float>(targetX + (RandomUnit() - 0.5) * n.z * kFloorSpread);
-    targetZ = static_cast<float>(targetZ + (RandomUnit() - 0.5) * n.x * kWallSpread);
+    float targetX = static_cast<float>(launch[0] + RandomUnit(world.random) * n.x * kAcrossWidth);
+    float targetZ = static_cast<float>(launch[2] + RandomUnit(world.random) * n.z * kAcrossHeight);
+    targetX = static_cast<float>(targetX + (RandomUnit(world.random) - 0.5) * n.z * kFloorSpread);
+    targetZ = static_cast<float>(targetZ + (RandomUnit(world.random) - 0.5) * n.x * kWallSpread);
 
     // Reach the aim point's x and z in the time the missile takes to meet the ship.
     const double flightTime = (launch[1] + 0.5) / (world.speed + 0.5);
@@ -99,11 +99,11 @@ int GunTryFire(int row, int slot)
         LimitDrift(static_cast<float>((targetZ - static_cast<double>(launch[2])) / flightTime), limit),
     };
 
-    LaunchMissile(launch, velocity);
+    LaunchMissile(world, launch, velocity);
     return 1;
 }
 
-void LaunchMissile(const float* position, const float* velocity)
+void LaunchMissile(World& world, const float* position, const float* velocity)
 {
     for (Missile& missile : world.missiles) {
         if (missile.active != 0) {
@@ -113,10 +113,10 @@ void LaunchMissile(const float* position, const float* velocity)
         for (int axis = 0; axis < 3; ++axis) {
             missile.position[axis] = position[axis];
             missile.velocity[axis] = velocity[axis];
-            missile.spinAxis[axis] = static_cast<float>(2.0 * RandomUnit() - 1.0);
+            missile.spinAxis[axis] = static_cast<float>(2.0 * RandomUnit(world.random) - 1.0);
         }
-        missile.spinAngle = static_cast<float>(RandomUnit() * 360.0);
-        ReportWorldEvent(WorldEventKind::MissileLaunched, position[0], position[1]);
+        missile.spinAngle = static_cast<float>(RandomUnit(world.random) * 360.0);
+        ReportWorldEvent(world, WorldEventKind::MissileLaunched, position[0], position[1]);
         return;
     }
 }

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "weapons/random.h"
 #include "world/game_over_request.h"
+#include "world/random.h"
 #include "world/world.h"
 #include "world/world_events.h"
 
@@ -15,7 +15,7 @@ constexpr double kSpeedExponent = 0.35;
 
 }  // namespace
 
-void NextLevel()
+void NextLevel(World& world)
 {
     world.level += 1;
     world.speed = static_cast<float>(std::pow(static_cast<double>(world.level), kSpeedExponent));
@@ -23,19 +23,19 @@ void NextLevel()
     world.message = world.textLine1;
     world.messageFade = 1.0f;
     world.shields += 1;
-    ReportWorldEvent(WorldEventKind::LevelUp, world.shipX, world.shipY);
+    ReportWorldEvent(world, WorldEventKind::LevelUp, world.shipX, world.shipY);
 }
 
-void ShipHit()
+void ShipHit(World& world)
 {
     if (world.shields > 0) {
         world.shields -= 1;
         world.hitFlash = kHitFlashTime;
-        ReportWorldEvent(WorldEventKind::ShieldLost, world.shipX, world.shipY);
+        ReportWorldEvent(world, WorldEventKind::ShieldLost, world.shipX, world.shipY);
     } else if (world.demo != 0) {
-        StartGame(RandomInt(9) + 1);  // the attract demo plays on at a level from 1 to 9
+        StartGame(world, RandomInt(world.random, 9) + 1);  // the attract demo plays on at a level from 1 to 9
     } else {
-        ReportWorldEvent(WorldEventKind::GameOver, world.shipX, world.shipY);  // before the screen changes
-        RequestGameOver();  // the World stays as it was: the game-over screen reads level and score
+        ReportWorldEvent(world, WorldEventKind::GameOver, world.shipX, world.shipY);  // before the screen changes
+        RequestGameOver(world);  // the World stays as it was: the game-over screen reads level and score
     }
 }

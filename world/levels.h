@@ -1,5 +1,7 @@
 // Levels and damage: the level-up and the cost of a hit.
 #pragma once
 
-void NextLevel();
-void ShipHit();
+struct World;
+
+void NextLevel(World& world);
+void ShipHit(World& world);

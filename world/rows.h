@@ -3,10 +3,10 @@
 
 #include "world/world.h"
 
-void GenerateBarrierRow(int index);
-void GenerateGunRow(int index);
+void GenerateBarrierRow(World& world, int index);
+void GenerateGunRow(World& world, int index);
 
-BarrierCode MakeBarrier();
-BarrierCode MakeGridBarrier(int n);
-BarrierCode PickTwoBits();
-BarrierCode MakeLineBarrier();
+BarrierCode MakeBarrier(World& world);
+BarrierCode MakeGridBarrier(World& world, int n);
+BarrierCode PickTwoBits(World& world);
+BarrierCode MakeLineBarrier(World& world);

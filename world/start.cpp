@@ -1,18 +1,13 @@
-// Starting a World from nothing; writes the World, the window size, the generator and the handlers.
+// Starting a World from nothing; writes only the World it is given.
 #include "world/start.h"
 
-#include "weapons/random.h"
-#include "world/view.h"
-#include "world/world.h"
-
-void StartWorld(const WorldStart& start)
+void StartWorld(World& world, const WorldStart& start)
 {
     world = World{};
-    windowWidth = start.windowWidth;
-    windowHeight = start.windowHeight;
-    SetGameOverHandler(start.gameOver);
-    SetWorldEventHandler(start.events);
-    SeedRandom(start.seed);
+    world.view = ViewSize{start.windowWidth, start.windowHeight};
+    world.gameOver = start.gameOver;
+    world.events = start.events;
+    world.random.state = start.seed;
     world.demo = start.demo ? 1 : 0;
-    StartGame(start.level);  // the first draws of the seeded generator: the rows of the new game
+    StartGame(world, start.level);  // the first draws of the seeded generator: the rows of the new game
 }

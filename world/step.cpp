@@ -9,9 +9,9 @@
 
 #include "weapons/collision.h"
 #include "weapons/laser.h"
-#include "weapons/random.h"
 #include "world/gun_fire.h"
 #include "world/levels.h"
+#include "world/random.h"
 #include "world/rows.h"
 #include "world/world.h"
 
@@ -32,7 +32,7 @@ constexpr float kMessageFadeRate = 0.16666667f;  // 1/6: a message lasts 6 secon
 constexpr int kFirstFiringRow = 2;          // guns in rows 0 and 1 never fire
 constexpr int kRowsPerLevel = 40;
 
-void Steer(double dt)
+void Steer(World& world, double dt)
 {
     const auto targetX = static_cast<float>(EaseCurve(world.aimX) * kSteerWidth + kShipMinX);
     // Only the target x is rounded to a float; the target z stays exact until the ship is placed on it.
@@ -52,7 +52,7 @@ void Steer(double dt)
     }
 }
 
-void AgeExplosions(double dt)
+void AgeExplosions(World& world, double dt)
 {
     for (Explosion& explosion : world.explosions) {
         if (!(explosion.life > 0.0f)) {
@@ -64,12 +64,12 @@ void AgeExplosions(double dt)
             continue;
         }
         for (Particle& particle : explosion.particles) {  // one draw per particle, in order
-            particle.heat = static_cast<float>(particle.heat + RandomUnit() * dt * kHeatRate);
+            particle.heat = static_cast<float>(particle.heat + RandomUnit(world.random) * dt * kHeatRate);
         }
     }
 }
 
-void MoveMissiles(double dt)
+void MoveMissiles(World& world, double dt)
 {
     for (Missile& missile : world.missiles) {
         if (missile.active == 0) {
@@ -86,7 +86,7 @@ void MoveMissiles(double dt)
 }
 
 // At most one launch per shift: nearer rows and lower slots get the first chance.
-void OfferGunsToFire()
+void OfferGunsToFire(World& world)
 {
     for (int row = kFirstFiringRow; row < kRowCount; ++row) {
         const GunRow guns = world.gunRows[row];
@@ -94,7 +94,7 @@ void OfferGunsToFire()
             continue;
         }
         for (int slot = 0; slot < kGunSlotCount; ++slot) {
-            if (((guns >> slot) & 1u) != 0 && GunTryFire(row, slot) != 0) {
+            if (((guns >> slot) & 1u) != 0 && GunTryFire(world, row, slot) != 0) {
                 return;
             }
         }
@@ -102,14 +102,14 @@ void OfferGunsToFire()
 }
 
 // The ship has left row 0: everything moves one row nearer and a new row 19 comes into view.
-void ShiftRows()
+void ShiftRows(World& world)
 {
     world.shipY -= 1.0f;
 
     std::copy(world.barrierRows.begin() + 1, world.barrierRows.end(), world.barrierRows.begin());
-    GenerateBarrierRow(kRowCount - 1);
+    GenerateBarrierRow(world, kRowCount - 1);
     std::copy(world.gunRows.begin() + 1, world.gunRows.end(), world.gunRows.begin());
-    GenerateGunRow(kRowCount - 1);
+    GenerateGunRow(world, kRowCount - 1);
 
     for (Explosion& explosion : world.explosions) {
         if (explosion.life > 0.0f) {
@@ -133,22 +133,22 @@ void ShiftRows()
         }
     }
     if (missilesInFlight < kMissileCount && world.level > 1) {
-        OfferGunsToFire();
+        OfferGunsToFire(world);
     }
 
     // The row is scored at the level in force before any level-up.
-    AddScore(world.level);
+    AddScore(world, world.level);
     world.rowsPassed += 1;
     if (world.rowsPassed >= static_cast<std::int64_t>(world.level) * kRowsPerLevel) {
-        NextLevel();
+        NextLevel(world);
         world.rowsPassed = 0;
     }
 }
 
-void RunLaserTimers(double dt)
+void RunLaserTimers(World& world, double dt)
 {
     if (world.beamTimer > 0.0f) {
-        ResolveLaserShot();  // recast from the ship's new position along the frozen aim
+        ResolveLaserShot(world);  // recast from the ship's new position along the frozen aim
         world.beamTimer = static_cast<float>(world.beamTimer - dt);
         if (world.beamTimer <= 0.0f) {
             world.beamTimer = 0.0f;
@@ -160,7 +160,7 @@ void RunLaserTimers(double dt)
             world.cooldown = 0.0f;
             if (world.firePending != 0) {
                 world.firePending = 0;
-                FireLaser();  // aimed where the mouse is now; not counted down in this step
+                FireLaser(world);  // aimed where the mouse is now; not counted down in this step
             }
         }
     }
@@ -168,7 +168,7 @@ void RunLaserTimers(double dt)
 
 }  // namespace
 
-void SetAim(float x, float y)
+void SetAim(World& world, float x, float y)
 {
     world.aimX = x;
     world.aimY = y;
@@ -182,23 +182,23 @@ double EaseCurve(float a)
     return ((3.2f * static_cast<double>(a) - 1.2f) * a + 0.8f) * a;
 }
 
-void UpdateWorld(double dt)
+void UpdateWorld(World& world, double dt)
 {
     const float oldY = world.shipY;
-    Steer(dt);
+    Steer(world, dt);
     world.shipY = static_cast<float>(world.shipY + world.speed * dt);
 
     // A hit may end the game or restart the demo; the step still runs to its end.
-    if (CheckShipCollision(oldY) != 0 && world.hitFlash <= 0.0f) {
-        ShipHit();
+    if (CheckShipCollision(world, oldY) != 0 && world.hitFlash <= 0.0f) {
+        ShipHit(world);
     }
 
-    AgeExplosions(dt);
-    MoveMissiles(dt);
+    AgeExplosions(world, dt);
+    MoveMissiles(world, dt);
     if (world.shipY > 1.0f) {
-        ShiftRows();  // once per step, however far the ship flew
+        ShiftRows(world);  // once per step, however far the ship flew
     }
-    RunLaserTimers(dt);
+    RunLaserTimers(world, dt);
 
     if (world.hitFlash > 0.0f) {
         world.hitFlash = static_cast<float>(world.hitFlash - dt);

@@ -1,9 +1,9 @@
-// The window's size and the view's projection; see the header for who writes them.
+// The window on the screen and the view's projection; see the header for who writes them.
 #include "world/view.h"
 
 #include <cmath>
 
-#include "weapons/geometry.h"
+#include "world/geometry.h"
 
 std::int32_t windowWidth = 640;
 std::int32_t windowHeight = 480;

@@ -1,11 +1,16 @@
-// The window's size and the view's projection: what the laser's ray, the drawing and the screens'
-// text share. windowWidth and windowHeight are written by the shell's reshape callback, by StartWorld
-// (the replay tool and the tests, which have no window), and by the playing of a recording (its check,
-// and the replay screen, which feeds the World the window size the game was recorded at); nearPlane by
-// the entry point once.
+// The view's size and projection: what the laser's ray, the drawing and the screens' text share.
+// The size the rules read is the World's own (World::view); windowWidth and windowHeight are the
+// window on the screen, which the drawing reads, written by the shell's reshape callback (and by the
+// tests and benchmarks that draw without one); nearPlane is written by the entry point once.
 #pragma once
 
 #include <cstdint>
+
+// A window's size in pixels, as the laser's ray reads it: the ray's aspect is width / height.
+struct ViewSize {
+    std::int32_t width = 640;
+    std::int32_t height = 480;
+};
 
 extern std::int32_t windowWidth;   // pixels; 640 until the first reshape
 extern std::int32_t windowHeight;  // pixels; 480 until the first reshape

@@ -13,7 +13,7 @@ constexpr int kFirstGeneratedRow = 10;         // rows 0..9 of a new game stay e
 
 }  // namespace
 
-void InitGunSlots()
+void InitGunSlots(World& world)
 {
     for (int k = 0; k < 3; ++k) {
         const auto height = static_cast<float>((k + 0.5) * kThird);
@@ -23,12 +23,12 @@ void InitGunSlots()
     }
 }
 
-void AddScore(std::int32_t points)
+void AddScore(World& world, std::int32_t points)
 {
     world.score = static_cast<std::int32_t>(static_cast<std::uint32_t>(world.score) + static_cast<std::uint32_t>(points));
 }
 
-void StartGame(std::int32_t level)
+void StartGame(World& world, std::int32_t level)
 {
     world.shipX = 0.625f;
     world.level = level;
@@ -55,12 +55,12 @@ void StartGame(std::int32_t level)
     // Every barrier row draws its random numbers before any gun row does.
     world.barrierRows.fill(0);
     for (int i = kFirstGeneratedRow; i < kRowCount; ++i) {
-        GenerateBarrierRow(i);
+        GenerateBarrierRow(world, i);
     }
-    InitGunSlots();
+    InitGunSlots(world);
     world.gunRows.fill(0);
     for (int i = kFirstGeneratedRow; i < kRowCount; ++i) {
-        GenerateGunRow(i);
+        GenerateGunRow(world, i);
     }
 
     for (Explosion& explosion : world.explosions) {

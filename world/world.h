@@ -1,13 +1,20 @@
-// The one game-world state, the sizes every rule of it shares, and the start of a new game.
-// Written only by the world step and the functions it calls, SetAim and FireLaser (the play screen,
-// the replay screen, the replay tool and a recording's check), StartGame and StartWorld, and the title
-// screen (the demo flag); a recording's check saves the World and puts it back as it was; the world view
-// reads it and writes only textLine2, the game-over screen writes textLine1 and textLine2 while no
-// game runs.
+// The game-world state, the sizes every rule of it shares, and the start of a new game.
+// A World holds everything a run depends on: its state, its view size, its random generator and its
+// handlers, so that a run on a World of its own (a recording's check) leaves every other World alone.
+// The rules write a World only through the World they are given: the world step and the functions it
+// calls, SetAim and FireLaser (the play screen, the replay screen, the replay tool and a recording's
+// check), StartGame and StartWorld. Of the one game's World, the title screen writes the demo flag,
+// the shell's reshape the view size, the world view textLine2 and the game-over screen textLine1 and
+// textLine2 while no game runs.
 #pragma once
 
 #include <array>
 #include <cstdint>
+
+#include "world/game_over_request.h"
+#include "world/random.h"
+#include "world/view.h"
+#include "world/world_events.h"
 
 // Bit s (0..8) set: a gun stands in slot s of the row. Slots 0..2 left wall (bottom to top),
 // 3..5 floor (left to right), 6..8 right wall (bottom to top); bits 9..15 are always 0.
@@ -118,17 +125,26 @@ struct World {
 
     char textLine1[kTextLineSize];  // "Level %d!" and the game-over screen's first line
     char textLine2[kTextLineSize];  // the HUD's score and shields lines and the game-over screen's second line
+
+    // What the run was started with: StartWorld sets them all at once, StartGame keeps them.
+    ViewSize view;              // pixels the laser's ray reads as the window; 640 x 480 in a new World,
+                                // then the start's, changed by a window input (a reshape, a window line)
+    RandomGenerator random;     // the draws of the rules, in the order they make them; state 1 until seeded
+    WorldEventHandler events;   // told what happens in this World; nullptr for no one
+    GameOverHandler gameOver;   // told when this World's player's game ends; nullptr for no one
 };
 
-// The one World, zero until the first StartGame.
+// The game's one World: the title's demo, a player's game and a replay in turn. Its game fields are
+// zero until the first StartGame.
 extern World world;
 
-// Resets the World for a new game at the given level (1 or more). Leaves demo, the shot aim,
-// shotPoint and the text buffers as they were.
-void StartGame(std::int32_t level);
+// Resets the World for a new game at the given level (1 or more), drawing its first rows from the
+// World's generator. Leaves demo, the shot aim, shotPoint, the text buffers and what the run was
+// started with (view, generator state, handlers) as they were.
+void StartGame(World& world, std::int32_t level);
 
-// Fills world.gunSlots with the fixed mounting points: the only place they are written down.
-void InitGunSlots();
+// Fills the World's gunSlots with the fixed mounting points: the only place they are written down.
+void InitGunSlots(World& world);
 
 // Adds points to the score; a score past the 32-bit range wraps rather than overflowing.
-void AddScore(std::int32_t points);
+void AddScore(World& world, std::int32_t points);

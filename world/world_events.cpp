@@ -1,23 +1,11 @@
-// The world events' handler, installed by whoever runs the world.
+// The world events, passed to the handler the World was given.
 #include "world/world_events.h"
 
-namespace {
-WorldEventHandler handler = nullptr;
-}
+#include "world/world.h"
 
-void SetWorldEventHandler(WorldEventHandler newHandler)
+void ReportWorldEvent(const World& world, WorldEventKind kind, float x, float y)
 {
-    handler = newHandler;
-}
-
-WorldEventHandler InstalledWorldEventHandler()
-{
-    return handler;
-}
-
-void ReportWorldEvent(WorldEventKind kind, float x, float y)
-{
-    if (handler != nullptr) {
-        handler(WorldEvent{kind, x, y});
+    if (world.events != nullptr) {
+        world.events(WorldEvent{kind, x, y});
     }
 }

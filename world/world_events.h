@@ -1,9 +1,11 @@
 // The world's report of what just happened in it, for whoever wants to follow the game (the sound).
-// The world step, the laser and the levels raise events; whoever runs the world installs the handler.
+// The world step, the laser and the levels raise events; whoever runs a World gives it the handler.
 // Reporting draws no random number and changes nothing in the World.
 #pragma once
 
 #include <cstdint>
+
+struct World;
 
 enum class WorldEventKind : std::uint8_t {
     BeamFired,         // a shot started: at the ship
@@ -23,11 +25,5 @@ struct WorldEvent {
 
 using WorldEventHandler = void (*)(const WorldEvent& event);
 
-// Installs the handler that ReportWorldEvent calls; nullptr for none (the replay tool, the tests).
-void SetWorldEventHandler(WorldEventHandler handler);
-
-// The handler installed now, or nullptr.
-WorldEventHandler InstalledWorldEventHandler();
-
-// Calls the installed handler, if any, at once: from inside the step or the click that caused it.
-void ReportWorldEvent(WorldEventKind kind, float x, float y);
+// Calls the World's handler, if it has one, at once: from inside the step or the click that caused it.
+void ReportWorldEvent(const World& world, WorldEventKind kind, float x, float y);

@@ -1,8 +1,10 @@
 // The sound's loudness, measured as BS.1770 has it: for each effect played alone (centred, full
 // gain) its loudest 400 ms and its integrated loudness, in full and through a 250 Hz high-pass (a
 // small speaker), and its share of energy above 250 Hz; then a minute of busy play through the
-// game's own mixer, music included: momentary max, integrated, the limiter's deepest cut. With a
-// folder, writes each effect and the minute there as 16-bit WAV files.
+// game's own mixer, music included: momentary max, integrated, the limiter's deepest cut, each kind
+// of event against the beam, the loudness range and the true peak; the music alone (clicks, tuning,
+// how alike its phrases are) and what the mixing and the synthesis cost. With a folder, writes each
+// effect and the minute there as 16-bit WAV files.
 // Usage: vektrel-sound-measure [FOLDER]
 #include <algorithm>
 #include <chrono>
@@ -17,8 +19,9 @@
 #include "audio/mixer.h"
 #include "audio/sound.h"
 #include "audio/synth.h"
+#include "bench/sound/figures.h"
 #include "weapons/laser.h"
-#include "weapons/random.h"
+#include "world/random.h"
 #include "world/start.h"
 #include "world/step.h"
 #include "world/world.h"
@@ -77,6 +80,15 @@ void WriteWav(const std::string& path, const std::vector<std::int16_t>& samples,
     std::fclose(file);
 }
 
+int PeakSample(const std::vector<std::int16_t>& samples)
+{
+    int peak = 0;
+    for (const std::int16_t s : samples) {
+        peak = std::max(peak, std::abs(static_cast<int>(s)));
+    }
+    return peak;
+}
+
 // The stereo frames the mixer gives for one effect alone, centred at full gain, followed by half a
 // second; each call is the effect's next play, varied by the mixer as in the game.
 std::vector<std::int16_t> PlayAlone(Effect effect)
@@ -120,59 +132,60 @@ Figures Measure(const std::vector<std::int16_t>& stereo)
 // Twenty seconds of the music bed alone at the first level's tempo and key, as play runs.
 std::vector<std::int16_t> MusicAlone()
 {
-    ResetMixer();
-    StartWorld({.level = 1});
-    SetPlayRunning(true);
-    std::vector<std::int16_t> out(2 * 20 * static_cast<std::size_t>(kSampleRate));
-    for (std::size_t at = 0; at < out.size(); at += 2 * 800) {
-        FillSound(out.data() + at, 800);
-    }
-    SetPlayRunning(false);
-    return out;
+    return RenderMusic(1, 20.0);
 }
 
-// How long the fill of one 512-frame buffer (10.7 ms of sound) takes in the busy minute, in
-// microseconds: the mean and the longest.
-double fillMean = 0.0;
-double fillLongest = 0.0;
-
-// A minute of a player's busy game from level 4, steered and firing, through the game's own path
-// from the World's events to the mixer, 60 steps a second and the samples each step lasts.
-std::vector<std::int16_t> BusyMinute()
+// The busy session's figures: each kind of event against the beam as the player hears them, the
+// loudness range and the true peak.
+void PrintSession(const BusySession& session)
 {
-    ResetMixer();
-    StartWorld({.seed = 31, .level = 4});
-    SetSoundOutputOpen(true);
-    SetWorldEventHandler(PlayEventSound);
-    SetPlayRunning(true);
-    std::vector<std::int16_t> out;
-    constexpr int kFramesPerStep = 512;  // a step of 1/60 s and the output's buffer, as the game has them
-    std::vector<std::int16_t> step(2 * kFramesPerStep);
-    double fillTotal = 0.0;
-    for (int s = 0; s < 60 * 60; ++s) {
-        if (s % 13 == 0) {
-            SetAim(((s * 37) % 101) / 100.0f, ((s * 53) % 101) / 100.0f);
+    const EventFigures& beam = session.events[static_cast<std::size_t>(Effect::Beam)];
+    std::printf("\nA busy minute of play (seed 31, from level 4, firing 1.8 shots a second, with the music): what each\n"
+                "kind of event added to the mix, the median of each play's momentary maximum (LUFS) and against\n"
+                "the beam's (LU), and the median the distance took off\n");
+    std::printf("%-18s %6s %9s %9s %9s\n", "event", "plays", "momentary", "vs beam", "distance");
+    for (int e = 0; e < kEffectCount; ++e) {
+        const EventFigures& f = session.events[static_cast<std::size_t>(e)];
+        if (f.count == 0) {
+            continue;
         }
-        if (s % 33 == 0) {
-            FireLaser();  // 1.8 shots a second, as a player fires
-        }
-        UpdateWorld(1.0 / 60);
-        if (world.shields <= 0) {
-            world.shields = 3;  // a minute of play, not of the game-over screen
-        }
-        const auto begin = std::chrono::steady_clock::now();
-        FillSound(step.data(), kFramesPerStep);
-        const double took = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count();
-        fillTotal += took;
-        fillLongest = std::max(fillLongest, took);
-        out.insert(out.end(), step.begin(), step.end());
-        FillSound(step.data(), kSampleRate / 60 - kFramesPerStep);
-        out.insert(out.end(), step.begin(), step.begin() + 2 * (kSampleRate / 60 - kFramesPerStep));
+        std::printf("%-18s %6d %9.1f %+9.1f %8.1f dB\n", EffectPlan(static_cast<Effect>(e)).name, f.count, f.medianMomentary,
+                    f.medianMomentary - beam.medianMomentary, f.medianDistanceDb);
     }
-    fillMean = fillTotal / (60 * 60);
-    SetWorldEventHandler(nullptr);
-    SetPlayRunning(false);
-    return out;
+    std::printf("busy minute: loudness range %.1f LU; true peak %.2f dBTP; sample peak %.2f dBFS\n",
+                LoudnessRange(session.mix), TruePeakDb(session.mix),
+                20.0 * std::log10(std::max(1, PeakSample(session.mix)) / 32768.0));
+    std::printf("busy minute: the audio thread's share while firing %.2f %% of a core\n", 100.0 * session.fillShare);
+}
+
+// The music's figures: its energy over 12 kHz (clicks), its tuning, and how alike its phrases are.
+void PrintMusic()
+{
+    std::printf("\nThe music alone, a minute at each level's tempo and key: energy above 12 kHz (dBFS), its loudest\n"
+                "5 ms in a hundred over the median 5 ms (dB), and the energy at the pitches over the quarter tones\n");
+    for (const int level : {1, 4, 8}) {
+        const std::vector<std::int16_t> music = RenderMusic(level, 60.0);
+        const HighBand high = HighBandEnergy(music, 12000.0);
+        std::printf("music, level %d: above 12 kHz %.1f dBFS, bursts %.1f dB over the floor; in tune by %.1f dB\n", level,
+                    high.levelDb, high.burstDb, TuningDb(music));
+    }
+    const std::vector<std::int16_t> bed = RenderMusic(1, 300.0);
+    const std::vector<double> similar = PhraseSimilarities(bed, kSampleRate / 4.0, 64);
+    std::printf("music, 5 minutes at level 1: phrase-to-phrase similarity median %.3f, from %.3f to %.3f over %zu pairs\n",
+                Median(similar), *std::min_element(similar.begin(), similar.end()),
+                *std::max_element(similar.begin(), similar.end()), similar.size());
+}
+
+void PrintCost()
+{
+    std::printf("\n");
+    for (const bool afterMusic : {false, true}) {
+        const SilenceTiming silence = TimeSilence(300.0, afterMusic);
+        std::printf("silence after %s: a 512-frame fill takes %.2f us (median) over the first 30 s and %.2f us over\n"
+                    "the last 30 s of 5 minutes (%.2f times)\n", afterMusic ? "the music" : "an explosion",
+                    silence.early, silence.late, silence.late / silence.early);
+    }
+    std::printf("start-up: the effects' synthesis takes %.1f ms (median of 5)\n", SynthesisMilliseconds());
 }
 
 }  // namespace
@@ -215,13 +228,13 @@ int main(int argc, char** argv)
     if (!folder.empty()) {
         WriteWav(folder + "/music-bed.wav", music, 2);
     }
-    const std::vector<std::int16_t> busy = BusyMinute();
+    const BusySession session = RenderBusySession(31, 60.0);
+    const std::vector<std::int16_t>& busy = session.mix;
     const Figures f = Measure(busy);
     std::printf("%-18s %9s %9.1f %13.1f %9.1f %7.0f%%\n", "busy-minute", "-", f.momentary, f.highMomentary,
                 f.integrated, 100.0 * f.highShare);
     std::printf("busy minute: the limiter's deepest cut %.1f dB; cut by more than 1 dB for %.0f ms of the minute\n",
-                20.0 * std::log10(static_cast<double>(LowestLimiterGain())),
-                1000.0 * static_cast<double>(LimitedFrames()) / kSampleRate);
+                session.lowestLimiterDb, session.limitedMs);
     int silentBlocks = 0;
     const std::size_t block = 2 * kSampleRate / 10;
     for (std::size_t at = 0; at + block <= busy.size(); at += block) {
@@ -230,8 +243,9 @@ int main(int argc, char** argv)
     }
     std::printf("busy minute: %.1f %% of its 100 ms blocks are dead silence\n",
                 100.0 * silentBlocks / static_cast<double>(busy.size() / block));
-    std::printf("busy minute: a 512-frame fill (10.7 ms of sound) takes %.0f us on average, %.0f us at most\n",
-                fillMean, fillLongest);
+    PrintSession(session);
+    PrintMusic();
+    PrintCost();
     if (!folder.empty()) {
         WriteWav(folder + "/busy-minute.wav", busy, 2);
     }

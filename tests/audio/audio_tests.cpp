@@ -23,8 +23,9 @@
 #include "audio/sound.h"
 #include "audio/sound_queue.h"
 #include "audio/synth.h"
+#include "bench/sound/figures.h"
 #include "weapons/laser.h"
-#include "weapons/random.h"
+#include "world/random.h"
 #include "world/start.h"
 #include "world/step.h"
 #include "world/world.h"
@@ -331,11 +332,11 @@ TEST_F(Synth, SynthesisIsTheSameEveryTimeAndDrawsNothingFromTheGamesGenerator) {
         const EffectSamples sound = EffectSound(effect);
         first.insert(first.end(), sound.samples, sound.samples + sound.count);
     }
-    SeedRandom(4242);
-    const int expected = RandomDraw();
-    SeedRandom(4242);
+    world.random.state = 4242;
+    const int expected = RandomDraw(world.random);
+    world.random.state = 4242;
     SynthesizeEffects();
-    EXPECT_EQ(RandomDraw(), expected);
+    EXPECT_EQ(RandomDraw(world.random), expected);
     std::size_t at = 0;
     for (const Effect effect : AllEffects()) {
         const EffectSamples sound = EffectSound(effect);
@@ -451,7 +452,8 @@ TEST_F(Mixer, EveryVoiceAtOnceStaysUnderTheCeilingWithNoWrapAround) {
     const std::vector<std::int16_t> together = Mix(sound.count * 11 / 10);
     const int ceiling = static_cast<int>(std::lrint(kMixCeiling * 32767.0f)) + 1;
     EXPECT_LE(PeakOf(together), ceiling);
-    EXPECT_GE(PeakOf(together), ceiling - 400) << "the loud mix comes near the ceiling";
+    EXPECT_GE(PeakOf(together), ceiling * 19 / 20) << "the loud mix comes near the ceiling";
+    EXPECT_LE(TruePeakDb(together), 20.0 * std::log10(kMixCeiling)) << "between the samples too";
     EXPECT_LE(LargestStep(together), 12000) << "no sample wrapped around";
     EXPECT_EQ(ActiveVoices(), 0);
     EXPECT_TRUE(StartVoice(Effect::Launch, 1.0f, 0.0f)) << "the voices are free again";
@@ -565,7 +567,7 @@ class SoundPath : public Synth {
 protected:
     void SetUp() override {
         ResetMixer();
-        StartWorld({.level = 1});
+        StartWorld(world, {.level = 1});
         SetMuted(false);
         SetMusicOn(true);
         SetVolume(100);
@@ -578,7 +580,7 @@ protected:
         SetPlayRunning(false);
         SetMuted(false);
         SetSoundOutputOpen(false);
-        SetWorldEventHandler(nullptr);
+        world.events = nullptr;
         world = World{};
         ResetMixer();
     }
@@ -818,20 +820,20 @@ TEST_F(SoundPath, NoSoundIsHandedOverWhileTheOutputIsClosed) {
 int PlayGame(std::uint32_t seed, bool withSound)
 {
     int peak = 0;
-    StartWorld({.seed = seed, .level = 4});
+    StartWorld(world, {.seed = seed, .level = 4});
     std::vector<std::int16_t> samples(2 * 800);
     if (withSound) {
-        SetWorldEventHandler(PlayEventSound);
+        world.events = PlayEventSound;
         SetPlayRunning(true);
     }
     for (int step = 0; step < 5000; ++step) {
         if (step % 13 == 0) {
-            SetAim(((step * 37) % 101) / 100.0f, ((step * 53) % 101) / 100.0f);
+            SetAim(world, ((step * 37) % 101) / 100.0f, ((step * 53) % 101) / 100.0f);
         }
         if (step % 5 == 0) {
-            FireLaser();
+            FireLaser(world);
         }
-        UpdateWorld(step % 11 == 0 ? 0.1 : 1.0 / 60);
+        UpdateWorld(world, step % 11 == 0 ? 0.1 : 1.0 / 60);
         if (withSound) {
             FillSound(samples.data(), 800);
             for (const std::int16_t s : samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
@@ -839,7 +841,7 @@ int PlayGame(std::uint32_t seed, bool withSound)
     }
     if (withSound) {
         SetPlayRunning(false);
-        SetWorldEventHandler(nullptr);
+        world.events = nullptr;
     }
     return peak;
 }
@@ -848,18 +850,18 @@ TEST_F(SoundPath, AWholeGameWithItsSoundLeavesTheWorldAndItsGeneratorAsWithout) 
     std::vector<unsigned char> followed(sizeof world), alone(sizeof world);
     EXPECT_GT(PlayGame(31, true), 5000) << "the game was heard";
     std::memcpy(followed.data(), &world, sizeof world);
-    const int followedNext = RandomDraw();
+    const int followedNext = RandomDraw(world.random);
 
     PlayGame(31, false);
     std::memcpy(alone.data(), &world, sizeof world);
     EXPECT_EQ(std::memcmp(followed.data(), alone.data(), sizeof world), 0);
-    EXPECT_EQ(followedNext, RandomDraw()) << "the generator ended in the same state";
+    EXPECT_EQ(followedNext, RandomDraw(world.random)) << "the generator ended in the same state";
 }
 
 TEST_F(SoundPath, BusyPlayNeitherClipsNorMakesTheLimiterPump) {
     // A minute of a busy game with the music: the limiter is left the odd peak, never a steady cut.
-    StartWorld({.seed = 77, .level = 4});
-    SetWorldEventHandler(PlayEventSound);
+    StartWorld(world, {.seed = 77, .level = 4});
+    world.events = PlayEventSound;
     SetPlayRunning(true);
     ResetMixer();
     LoudnessMeter meter(2);
@@ -867,9 +869,9 @@ TEST_F(SoundPath, BusyPlayNeitherClipsNorMakesTheLimiterPump) {
     int peak = 0;
     int sounds = 0;
     for (int step = 0; step < 60 * 60; ++step) {
-        if (step % 13 == 0) SetAim(((step * 37) % 101) / 100.0f, ((step * 53) % 101) / 100.0f);
-        if (step % 20 == 0) FireLaser();
-        UpdateWorld(1.0 / 60);
+        if (step % 13 == 0) SetAim(world, ((step * 37) % 101) / 100.0f, ((step * 53) % 101) / 100.0f);
+        if (step % 20 == 0) FireLaser(world);
+        UpdateWorld(world, 1.0 / 60);
         if (world.shields <= 0) world.shields = 3;  // the minute is of play
         FillSound(samples.data(), 800);
         meter.Add(samples.data(), 800);
@@ -890,16 +892,16 @@ TEST_F(SoundPath, BusyPlayNeitherClipsNorMakesTheLimiterPump) {
 TEST_F(SoundPath, TheAudioThreadsWorkAllocatesNothing) {
     // A busy game with the music and every kind of sound: the game's thread asks, the fill (what the
     // audio thread runs) mixes; only the fill's allocations are counted.
-    StartWorld({.seed = 5, .level = 6});
-    SetWorldEventHandler(PlayEventSound);
+    StartWorld(world, {.seed = 5, .level = 6});
+    world.events = PlayEventSound;
     SetPlayRunning(true);
     std::vector<std::int16_t> samples(2 * 512);
     allocationsCounted.store(0);
     int voices = 0;
     for (int step = 0; step < 60 * 20; ++step) {
-        if (step % 7 == 0) SetAim(((step * 37) % 101) / 100.0f, ((step * 53) % 101) / 100.0f);
-        if (step % 11 == 0) FireLaser();
-        UpdateWorld(1.0 / 60);
+        if (step % 7 == 0) SetAim(world, ((step * 37) % 101) / 100.0f, ((step * 53) % 101) / 100.0f);
+        if (step % 11 == 0) FireLaser(world);
+        UpdateWorld(world, 1.0 / 60);
         if (step % 200 == 0) PlayEventSound({WorldEventKind::ShieldLost, world.shipX, world.shipY});
         if (step % 300 == 0) PlayEventSound({WorldEventKind::LevelUp, world.shipX, world.shipY});
         countingAllocations = true;
@@ -908,7 +910,7 @@ TEST_F(SoundPath, TheAudioThreadsWorkAllocatesNothing) {
         countingAllocations = false;
         voices = std::max(voices, ActiveVoices());
     }
-    SetWorldEventHandler(nullptr);
+    world.events = nullptr;
     EXPECT_GE(voices, 3);
     EXPECT_EQ(allocationsCounted.load(), 0);
     // The count works: an allocation on this thread while counting is seen.
@@ -917,6 +919,114 @@ TEST_F(SoundPath, TheAudioThreadsWorkAllocatesNothing) {
     countingAllocations = false;
     ::operator delete(probe);
     EXPECT_EQ(allocationsCounted.load(), 1);
+}
+
+// ---- the mix as a player hears it, measured on rendered sound ---------------------------------------
+
+TEST_F(SoundPath, InABusyMinuteEveryEventIsHeardOverTheBeamAndNothingPassesTheCeiling) {
+    // What each kind of event added to the mix of a busy minute, against what the beam added: the
+    // median of each play's loudest 400 ms. The beam gives way under them, the distance takes at
+    // most 6 dB off, the launch cuts through.
+    const BusySession session = RenderBusySession(31, 60.0);
+    const EventFigures& beam = session.events[static_cast<std::size_t>(Effect::Beam)];
+    ASSERT_GE(beam.count, 50) << "the player fired";
+    struct Case {
+        Effect effect;
+        int leastPlays;
+        double leastOverBeam;  // LU
+    };
+    const Case cases[] = {
+        {Effect::GunExplosion, 5, 3.0},
+        {Effect::MissileExplosion, 3, 3.0},
+        {Effect::Launch, 20, 2.0},
+        {Effect::ShieldLost, 5, 6.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Name(c.effect));
+        const EventFigures& f = session.events[static_cast<std::size_t>(c.effect)];
+        ASSERT_GE(f.count, c.leastPlays);
+        EXPECT_GE(f.medianMomentary - beam.medianMomentary, c.leastOverBeam);
+        EXPECT_GE(f.medianDistanceDb, -6.0) << "the distance takes at most 6 dB off";
+    }
+    EXPECT_GE(beam.medianMomentary, -26.0) << "the beam gives way, it does not go";
+    EXPECT_LE(TruePeakDb(session.mix), 20.0 * std::log10(kMixCeiling)) << "-1 dBTP";
+    EXPECT_GT(TruePeakDb(session.mix), 20.0 * std::log10(kMixCeiling) - 3.0) << "the minute is loud";
+}
+
+TEST_F(SoundPath, TheTruePeakStaysUnderTheCeilingHoweverTheSoundsPileUp) {
+    // Piles of the loudest and the brightest effects started together, and again and again: the
+    // limiter reads the peaks between the samples, not only on them.
+    struct Case {
+        const char* what;
+        std::vector<std::pair<Effect, float>> sounds;  // effect and pan
+        int repeats;
+    };
+    const Case cases[] = {
+        {"every explosion at once", {{Effect::GunExplosion, 0.0f}, {Effect::MissileExplosion, 0.0f},
+                                     {Effect::GunExplosion, 0.1f}, {Effect::MissileExplosion, -0.1f}}, 6},
+        {"the end over the shield's loss, hard left", {{Effect::GameOver, -1.0f}, {Effect::ShieldLost, -1.0f},
+                                                       {Effect::ShieldLost, -1.0f}}, 3},
+        {"beams and launches", {{Effect::Beam, 0.0f}, {Effect::Launch, 0.5f}, {Effect::Launch, -0.5f},
+                                {Effect::Beam, 0.0f}}, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        SetPlayRunning(true);
+        std::vector<std::int16_t> out;
+        for (int r = 0; r < c.repeats; ++r) {
+            for (const auto& [effect, pan] : c.sounds) StartVoice(effect, 1.0f, pan);
+            const std::vector<std::int16_t> part = Fill(150 * kMillisecond);
+            out.insert(out.end(), part.begin(), part.end());
+        }
+        const std::vector<std::int16_t> tail = Fill(kSampleRate);
+        out.insert(out.end(), tail.begin(), tail.end());
+        EXPECT_LE(TruePeakDb(out), 20.0 * std::log10(kMixCeiling));
+        EXPECT_GT(TruePeakDb(out), 20.0 * std::log10(kMixCeiling) - 2.0) << "the pile reached the limiter";
+        TearDown();
+    }
+}
+
+TEST_F(SoundPath, TheMusicHasNoClickAndStaysInTuneAtEveryLevel) {
+    // A click is a burst of energy high above what notes play: where a note's envelope restarts from
+    // zero or a tail is cut, 5 ms blocks above 12 kHz stand out of the floor.
+    for (const int level : {1, 4, 8}) {
+        SCOPED_TRACE(testing::Message() << "level " << level);
+        const std::vector<std::int16_t> music = RenderMusic(level, 30.0);
+        const HighBand high = HighBandEnergy(music, 12000.0);
+        EXPECT_LE(high.burstDb, 6.0) << "no bursts over the floor";
+        EXPECT_LE(high.levelDb, -104.0) << "next to nothing above 12 kHz";
+        EXPECT_GE(TuningDb(music), 10.0) << "the notes on the pitches, not between them";
+    }
+}
+
+TEST_F(SoundPath, TheMusicsPhrasesChangeOverFiveMinutes) {
+    // Phrase after phrase (sixteen rows at the first level's one row a second), their pitch spectra
+    // step by step: alike in key and tempo, different in voicing, rhythm and chords.
+    const std::vector<std::int16_t> music = RenderMusic(1, 300.0);
+    const std::vector<double> similar = PhraseSimilarities(music, kSampleRate / 4.0, 64);
+    ASSERT_GE(similar.size(), 15u);
+    EXPECT_LE(Median(similar), 0.8);
+    EXPECT_LE(*std::max_element(similar.begin(), similar.end()), 0.95) << "no phrase comes back unchanged";
+    EXPECT_GE(*std::min_element(similar.begin(), similar.end()), 0.2) << "the same bed all along";
+}
+
+TEST_F(SoundPath, ABlockOfSilenceTakesNoLongerAfterMinutesOfIt) {
+    // Five minutes of silence after a sound, against the first half minute of it in the same run: a
+    // decay left to reach subnormal floats would make the later blocks slower.
+    struct Case {
+        const char* what;
+        bool afterMusic;
+    };
+    const Case cases[] = {{"after_an_explosion", false}, {"after_the_music", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        const SilenceTiming timing = TimeSilence(300.0, c.afterMusic);
+        RecordProperty(c.what, static_cast<int>(100.0 * timing.lateFast / timing.earlyFast));
+        EXPECT_LE(timing.lateFast, 1.3 * timing.earlyFast) << timing.earlyFast << " us, then " << timing.lateFast << " us";
+        TearDown();
+    }
 }
 
 // ---- the queue to the audio thread ------------------------------------------------------------------
@@ -1042,8 +1152,8 @@ TEST_F(EventSounds, EveryPlacedSoundFallsOffWithDistanceByOneRule) {
         previous = launch;
     }
     EXPECT_GT(For(WorldEventKind::MissileLaunched, 0.625f, 2.38f).gain, 0.9f) << "near: full";
-    EXPECT_LT(previous, 0.3f) << "the farthest row";
-    EXPECT_GT(previous, 0.15f) << "still heard";
+    EXPECT_LT(previous, 0.7f) << "the farthest row: a sense of depth";
+    EXPECT_GE(previous, 0.5f) << "never more than 6 dB under the ship";
     // Across counts as far as ahead: a gun beside the ship at the far wall is no quieter than one
     // a row ahead of it.
     world.shipX = 0.1f;

@@ -31,7 +31,7 @@
 #include "record/script.h"
 #include "record/state_line.h"
 #include "weapons/laser.h"
-#include "weapons/random.h"
+#include "world/random.h"
 #include "world/game_over_request.h"
 #include "world/step.h"
 #include "world/world.h"
@@ -197,17 +197,15 @@ PlayedGame PlayRecordedGame(const std::string& name, const Player& player)
 {
     PlayedGame game;
     game.path = testHome + "/" + name;
-    SetGameOverHandler(NoteGameOver);
-    SetWorldEventHandler(nullptr);
+    world.gameOver = NoteGameOver;
+    world.events = nullptr;
     gameEnded = false;
-    windowWidth = 640;
-    windowHeight = 480;
-    SeedRandom(player.seed);
-    RandomInt(9);  // the title's demo drew before the press: the state is not the seed
-    const RecordingHeader header{RandomState(), 1, windowWidth, windowHeight, "2026-12-24T12:00:00Z"};
+    world.random.state = player.seed;
+    RandomInt(world.random, 9);  // the title's demo drew before the press: the state is not the seed
+    const RecordingHeader header{world.random.state, 1, 640, 480, "2026-12-24T12:00:00Z"};
     std::string reason;
     EXPECT_TRUE(BeginRecording(game.path, header, &reason)) << reason;
-    StartScriptedGame(GameStart{header.generatorState, 1, windowWidth, windowHeight, false});
+    StartScriptedGame(world, GameStart{header.generatorState, 1, 640, 480, false});
     std::uint32_t clock = player.clockStart;
     double last = clock * 0.001;
     for (int frame = 0; frame < player.maxFrames && !gameEnded; ++frame) {
@@ -218,17 +216,16 @@ PlayedGame PlayRecordedGame(const std::string& name, const Player& player)
         if (frame % 5 == 0) {
             const float x = static_cast<float>((frame * 37) % 640) / 640.0f;
             const float y = 1.0f - static_cast<float>((frame * 11) % 480) / 480.0f;
-            SetAim(x, y);
+            SetAim(world, x, y);
             RecordAim(x, y);
         }
         if (frame % 23 == 0) {
-            FireLaser();
+            FireLaser(world);
             RecordFire();
         }
         if (frame == 300 || frame == 900) {
-            windowWidth = frame == 300 ? 1024 : 640;
-            windowHeight = frame == 300 ? 576 : 480;
-            RecordWindow(windowWidth, windowHeight);
+            world.view = frame == 300 ? ViewSize{1024, 576} : ViewSize{640, 480};  // as the shell's reshape
+            RecordWindow(world.view.width, world.view.height);
         }
         clock += static_cast<std::uint32_t>(player.framePattern == 17 ? 16 + (frame % 3 == 0) : 1);
         double now = clock * 0.001;
@@ -238,7 +235,7 @@ PlayedGame PlayRecordedGame(const std::string& name, const Player& player)
         }
         last = now;
         RecordStep(dt);
-        UpdateWorld(dt);
+        UpdateWorld(world, dt);
         game.steps += 1;
     }
     EXPECT_TRUE(gameEnded) << "the scripted game did not end";
@@ -296,9 +293,9 @@ TEST(RecordingRoundTrip, TheHeaderNamesTheFormatTheGameAndHowItStarted)
     EXPECT_EQ(lines[0], "vektrel-recording 1");
     EXPECT_EQ(lines[1], "version " VEKTREL_VERSION);
     EXPECT_EQ(lines[2], "date 2026-12-24T12:00:00Z");
-    SeedRandom(7);
-    RandomInt(9);
-    EXPECT_EQ(lines[3], "generator " + std::to_string(RandomState()));
+    world.random.state = 7;
+    RandomInt(world.random, 9);
+    EXPECT_EQ(lines[3], "generator " + std::to_string(world.random.state));
     EXPECT_EQ(lines[4], "level 1");
     EXPECT_EQ(lines[5], "window 640 480");
     EXPECT_EQ(lines.back().rfind("end ", 0), 0u) << lines.back();
@@ -332,24 +329,24 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RecordingRoundTrip, TheCheckLeavesTheGameItRunsInsideAsItWas)
 {
     const PlayedGame& game = SharedGame();
-    SeedRandom(99);
+    world.random.state = 99;
     world.demo = 1;
-    StartGame(4);
-    UpdateWorld(0.3);
-    windowWidth = 333;
-    windowHeight = 222;
-    SetGameOverHandler(NoteGameOver);
-    const std::uint64_t before = StateLineDigest(1, false);
-    const std::uint32_t generator = RandomState();
+    StartGame(world, 4);
+    UpdateWorld(world, 0.3);
+    world.view = ViewSize{333, 222};
+    world.gameOver = NoteGameOver;
+    const std::uint64_t before = StateLineDigest(world, 1, false);
+    const World held = world;
 
     EXPECT_EQ(VerifyRecording(game.path).status, VerifyStatus::Proven);
 
-    EXPECT_EQ(StateLineDigest(1, false), before);
-    EXPECT_EQ(RandomState(), generator);
-    EXPECT_EQ(windowWidth, 333);
-    EXPECT_EQ(windowHeight, 222);
+    EXPECT_EQ(StateLineDigest(world, 1, false), before);
+    EXPECT_EQ(std::memcmp(&held, &world, sizeof world), 0) << "the check changed the game's World";
+    EXPECT_EQ(world.random.state, held.random.state);
+    EXPECT_EQ(world.view.width, 333);
+    EXPECT_EQ(world.view.height, 222);
     EXPECT_EQ(world.demo, 1);
-    EXPECT_EQ(InstalledGameOverHandler(), &NoteGameOver);
+    EXPECT_EQ(world.gameOver, &NoteGameOver);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -631,15 +628,15 @@ TEST(Recorder, AKillMidGameLeavesWholeLinesThatPlayAsACutShortGame)
         if (!BeginRecording(path, RecordingHeader{9, 1, 640, 480, "d"}, &reason)) {
             _exit(1);
         }
-        SetGameOverHandler(nullptr);
-        StartScriptedGame(GameStart{9, 1, 640, 480, false});
+        world.gameOver = nullptr;
+        StartScriptedGame(world, GameStart{9, 1, 640, 480, false});
         for (int frame = 0;; ++frame) {
             const float x = static_cast<float>(frame % 640) / 640.0f;
-            SetAim(x, 0.5f);
+            SetAim(world, x, 0.5f);
             RecordAim(x, 0.5f);
             const double dt = 0.001 + (frame % 7) * 1e-4;
             RecordStep(dt);
-            UpdateWorld(dt);
+            UpdateWorld(world, dt);
             usleep(1000);
         }
     }
@@ -660,8 +657,8 @@ TEST(Recorder, AFramesInputsAllocateNothing)
 {
     std::string reason;
     ASSERT_TRUE(BeginRecording(testHome + "/alloc.vrec", RecordingHeader{3, 1, 640, 480, "d"}, &reason)) << reason;
-    SetGameOverHandler(nullptr);
-    StartScriptedGame(GameStart{3, 1, 640, 480, false});
+    world.gameOver = nullptr;
+    StartScriptedGame(world, GameStart{3, 1, 640, 480, false});
     allocations = 0;
     countAllocations = true;
     for (int frame = 0; frame < 3000; ++frame) {  // six check lines among them
@@ -697,12 +694,12 @@ TEST(Recorder, AFullDiskMakesTheFinishFailNamingTheFile)
     std::string reason;
     const RecordingHeader header{1, 1, 640, 480, "2026-12-24T12:00:00Z"};
     ASSERT_TRUE(BeginRecording("/dev/full", header, &reason)) << reason;
-    SetGameOverHandler(nullptr);
+    world.gameOver = nullptr;
     world.demo = 0;
-    StartGame(1);
+    StartGame(world, 1);
     for (int i = 0; i < 100; ++i) {
         RecordStep(0.016);
-        UpdateWorld(0.016);
+        UpdateWorld(world, 0.016);
     }
     const FinishedRecording finished = FinishRecording();
     EXPECT_FALSE(finished.ok);

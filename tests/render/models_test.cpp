@@ -10,7 +10,8 @@
 #include "app/gl_state.h"
 #include "render/models.h"
 #include "support/gl_test_window.h"
-#include "weapons/random.h"
+#include "world/random.h"
+#include "world/world.h"
 
 namespace {
 
@@ -109,10 +110,9 @@ std::vector<FedTriangle> FeedBack(Model model, float turnAboutY = 0.0f)
     return triangles;
 }
 
-// Compiles a fresh set of lists from the generator's unseeded state, as the game does before it seeds it.
-std::string CompileFromUnseededGenerator()
+// Compiles a fresh set of lists; what it says on standard error.
+std::string CompileFresh()
 {
-    SeedRandom(1);
     testing::internal::CaptureStderr();
     CompileModelsToDisplayLists();
     return testing::internal::GetCapturedStderr();
@@ -124,7 +124,7 @@ protected:
     {
         glutSetWindow(TestWindowId());
         InitializeGLDefaultState();
-        compileReport = CompileFromUnseededGenerator();
+        compileReport = CompileFresh();
     }
 
     static std::string compileReport;
@@ -218,26 +218,29 @@ TEST_F(ModelListsTest, MissileColoursComeFromTheUnseededGeneratorInDrawOrder)
     EXPECT_NEAR(sides[0].colour[1], 18467 * 3.0518509e-05 * 0.15, 1e-6);
     EXPECT_NEAR(sides[0].colour[2], (41 * 3.0518509e-05 + 1.0) * 0.5, 1e-6);
 
-    SeedRandom(1);
+    RandomGenerator unseeded;
     for (std::size_t s = 0; s < sides.size(); ++s) {
-        const double u1 = RandomUnit();
-        const double u2 = RandomUnit();
-        const double u3 = RandomUnit();
+        const double u1 = RandomUnit(unseeded);
+        const double u2 = RandomUnit(unseeded);
+        const double u3 = RandomUnit(unseeded);
         EXPECT_NEAR(sides[s].colour[0], (u3 + 1.0) * 0.5, 1e-6) << "side " << s;
         EXPECT_NEAR(sides[s].colour[1], u2 * 0.15, 1e-6) << "side " << s;
         EXPECT_NEAR(sides[s].colour[2], (u1 + 1.0) * 0.5, 1e-6) << "side " << s;
     }
 }
 
-// Every run compiles the models before seeding, so two compiles from that state give the same missile, and
-// the compile takes exactly its 180 draws: what the game draws next is unchanged by the models.
+// The colours come from a generator of their own at its first state, so two compiles give the same missile
+// whatever the game has drawn between them, and the game's draws are unchanged by the models.
 TEST_F(ModelListsTest, MissileColoursAreTheSameOnEveryRun)
 {
-    EXPECT_EQ(CompileFromUnseededGenerator(), "");
-    const int nextDraw = RandomDraw();
+    world.random.state = 12345;
+    EXPECT_EQ(CompileFresh(), "");
+    EXPECT_EQ(world.random.state, 12345u) << "the models drew from the game's generator";
     const std::vector<FedTriangle> first = FeedBack(Model::Missile);
 
-    EXPECT_EQ(CompileFromUnseededGenerator(), "");
+    RandomDraw(world.random);
+
+    EXPECT_EQ(CompileFresh(), "");
     const std::vector<FedTriangle> second = FeedBack(Model::Missile);
 
     ASSERT_EQ(first.size(), 60u);
@@ -247,12 +250,6 @@ TEST_F(ModelListsTest, MissileColoursAreTheSameOnEveryRun)
             EXPECT_EQ(first[s].colour[channel], second[s].colour[channel]) << "side " << s;
         }
     }
-
-    SeedRandom(1);
-    for (int draw = 0; draw < 180; ++draw) {
-        RandomDraw();
-    }
-    EXPECT_EQ(nextDraw, RandomDraw());
 }
 
 TEST_F(ModelListsTest, DeleteModelListsFreesTheFiveLists)
@@ -261,7 +258,7 @@ TEST_F(ModelListsTest, DeleteModelListsFreesTheFiveLists)
     for (GLuint i = 0; i < 5; ++i) {
         EXPECT_FALSE(glIsList(modelListBase + i)) << "list " << i;
     }
-    EXPECT_EQ(CompileFromUnseededGenerator(), "");  // later tests draw with the lists
+    EXPECT_EQ(CompileFresh(), "");  // later tests draw with the lists
 }
 
 }  // namespace

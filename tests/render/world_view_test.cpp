@@ -18,7 +18,7 @@
 #include "render/sound_notice.h"
 #include "render/world_view.h"
 #include "support/gl_test_window.h"
-#include "weapons/random.h"
+#include "world/random.h"
 #include "world/view.h"
 #include "world/world.h"
 
@@ -208,7 +208,7 @@ protected:
         nearPlane = ComputeNearPlane();
         SetWindowSize(kWidth, kHeight);
         if (modelListBase == 0 || glIsList(modelListBase) == GL_FALSE) {
-            SeedRandom(1);
+            world.random.state = 1;
             CompileModelsToDisplayLists();
         }
         glLineWidth(1.0f);
@@ -217,7 +217,7 @@ protected:
         // beam, flash or message; the demo flag set, so that no HUD is drawn. The gun slots are where
         // every game has them.
         world = World{};
-        InitGunSlots();
+        InitGunSlots(world);
         world.shipX = 0.625f;
         world.shipY = 0.5f;
         world.shipZ = 0.5f;
@@ -990,7 +990,7 @@ TEST_F(WorldViewTest, BusyFrameRaisesNoErrorAndLeavesTheWorldAlone)
     for (int row = 1; row < kRowCount; row += 2) {
         world.barrierRows[row] = kinds[row % 3];
     }
-    SeedRandom(7);
+    world.random.state = 7;
     for (int m = 0; m < kMissileCount; ++m) {
         Missile& missile = world.missiles[m];
         missile.position[0] = 0.2f + 0.15f * m;
@@ -1010,9 +1010,9 @@ TEST_F(WorldViewTest, BusyFrameRaisesNoErrorAndLeavesTheWorldAlone)
         explosion.life = 0.7f - 0.15f * e;
         for (Particle& particle : explosion.particles) {
             for (float& d : particle.direction) {
-                d = static_cast<float>(RandomUnit() * 2.0 - 1.0);
+                d = static_cast<float>(RandomUnit(world.random) * 2.0 - 1.0);
             }
-            particle.heat = static_cast<float>(RandomUnit());
+            particle.heat = static_cast<float>(RandomUnit(world.random));
         }
     }
     world.hitFlash = 0.3f;

@@ -245,7 +245,7 @@ std::vector<std::string> Recordings()
 TEST_F(GamepadTest, AGamePlayedWithThePadAndTheMouseLeavesARecordingThatProvesItsScore)
 {
     const std::size_t before = Recordings().size();
-    SetGameOverHandler(EndPlayerGame);  // as start-up connects it
+    world.gameOver = EndPlayerGame;  // as start-up connects it
     Press(SDL_CONTROLLER_BUTTON_A);
     ASSERT_EQ(CurrentScreen(), &PlayScreen);
     ASSERT_TRUE(RecordingOpen());
@@ -360,7 +360,7 @@ TEST_P(GamepadBackTest, QuitsAsEscDoes)
         {
             dup2(STDERR_FILENO, STDOUT_FILENO);  // the lines printed are matched with standard error
             world.demo = 0;
-            StartGame(1);
+            StartGame(world, 1);
             SetScreen(c.gameOver ? &GameOverScreen : &TitleScreen);
             Press(SDL_CONTROLLER_BUTTON_BACK);
             std::fflush(stdout);

@@ -184,7 +184,7 @@ public:
     void EndAGame()
     {
         StartPlaying();
-        RequestGameOver();
+        RequestGameOver(world);
         ASSERT_EQ(CurrentScreen(), &GameOverScreen);
     }
 

@@ -42,7 +42,7 @@ protected:
     {
         ScreenTest::SetUp();
         world.demo = 0;
-        StartGame(1);
+        StartGame(world, 1);
         world.speed = kSlowSpeed;
         testclock::Set(1000);
         SetScreen(&PlayScreen);

@@ -25,7 +25,7 @@ protected:
     {
         ScreenTest::SetUp();
         world.demo = 0;
-        StartGame(1);
+        StartGame(world, 1);
         world.speed = kSlowSpeed;
     }
 

@@ -20,7 +20,7 @@
 #include "screens/test_clock.h"
 #include "screens/title.h"
 #include "weapons/laser.h"
-#include "weapons/random.h"
+#include "world/random.h"
 #include "world/game_over_request.h"
 #include "world/step.h"
 #include "world/world.h"
@@ -46,23 +46,23 @@ Recorded RecordGame(const std::string& name, int stopAfter = 0)
 {
     Recorded game;
     game.path = std::string(std::getenv("HOME")) + "/" + name;
-    const GameOverHandler shell = InstalledGameOverHandler();
-    SetGameOverHandler(NoteGameOver);
+    const GameOverHandler shell = world.gameOver;
+    world.gameOver = NoteGameOver;
     recordedGameOver = false;
     const RecordingHeader header{4242, 1, 1000, 600, "2026-12-24T12:00:00Z"};
     std::string reason;
     EXPECT_TRUE(BeginRecording(game.path, header, &reason)) << reason;
-    StartScriptedGame(GameStart{4242, 1, 1000, 600, false});
+    StartScriptedGame(world, GameStart{4242, 1, 1000, 600, false});
     for (int i = 0; i < 100000 && !recordedGameOver && (stopAfter == 0 || i < stopAfter); ++i) {
         if (i % 40 == 0) {
             const float x = static_cast<float>(i % 97) / 97.0f;
-            SetAim(x, 0.6f);
+            SetAim(world, x, 0.6f);
             RecordAim(x, 0.6f);
-            FireLaser();
+            FireLaser(world);
             RecordFire();
         }
         RecordStep(0.01);
-        UpdateWorld(0.01);
+        UpdateWorld(world, 0.01);
         game.steps += 1;
     }
     if (stopAfter == 0) {
@@ -70,7 +70,7 @@ Recorded RecordGame(const std::string& name, int stopAfter = 0)
     } else {
         AbandonRecording();
     }
-    SetGameOverHandler(shell);
+    world.gameOver = shell;
     windowWidth = 640;
     windowHeight = 480;
     return game;
@@ -115,38 +115,64 @@ TEST_F(ReplayTest, PlaysTheRecordedGameToItsRecordedEndThenShowsTheTitle)
     while (CurrentScreen() == &ReplayScreen && ticks < 200000) {
         Tick(16);
         ticks += 1;
-        EXPECT_EQ(windowWidth, 640) << "the shell's window size is put back after each tick";
+        EXPECT_EQ(windowWidth, 640) << "the window on the screen is the shell's alone";
     }
     EXPECT_EQ(CurrentScreen(), &TitleScreen);
     EXPECT_EQ(world.score, game.finished.score);
     EXPECT_EQ(world.level, game.finished.level);
     char digest[17];
     std::snprintf(digest, sizeof digest, "%016llx",
-                  static_cast<unsigned long long>(StateLineDigest(game.steps, true)));
+                  static_cast<unsigned long long>(StateLineDigest(world, game.steps, true)));
     EXPECT_EQ(digest, game.finished.digest) << "the replay, fed the recorded 1000x600, is the recorded game";
     // It took the recorded game's time, and held the last frame a little: 10 ms a step, 16 ms a tick.
     EXPECT_GE(ticks * 16, static_cast<int>(game.steps) * 10);
     EXPECT_LE(ticks * 16, static_cast<int>(game.steps) * 10 + 2500);
 }
 
+// The window changing under a replay is the watcher's: the recorded game still aims across the
+// recorded window, and plays to the same end.
+TEST_F(ReplayTest, AResizedWindowLeavesTheRecordedGameAsItWas)
+{
+    const Recorded game = RecordGame("resized.vrec");
+    ASSERT_TRUE(game.finished.ok) << game.finished.error;
+    Watch(game);
+    const std::pair<int, int> kSizes[] = {{300, 900}, {1, 1}, {1600, 200}};
+    int ticks = 0;
+    while (CurrentScreen() == &ReplayScreen && ticks < 200000) {
+        if (ticks % 40 == 0) {
+            const auto& size = kSizes[static_cast<std::size_t>(ticks / 40) % 3];
+            GlutReshape(size.first, size.second);
+        }
+        Tick(16);
+        ticks += 1;
+    }
+    GlutReshape(640, 480);
+    EXPECT_EQ(CurrentScreen(), &TitleScreen);
+    char digest[17];
+    std::snprintf(digest, sizeof digest, "%016llx",
+                  static_cast<unsigned long long>(StateLineDigest(world, game.steps, true)));
+    EXPECT_EQ(digest, game.finished.digest);
+    EXPECT_EQ(world.score, game.finished.score);
+}
+
 TEST_F(ReplayTest, KeepsToTheRecordedPaceAndStandsStillWhilePaused)
 {
     const Recorded game = RecordGame("pace.vrec");
     // The World after 100 recorded steps, as the headless check plays them.
-    StartScriptedGame(GameStart{4242, 1, 1000, 600, false});
-    const GameOverHandler shell = InstalledGameOverHandler();
-    SetGameOverHandler(nullptr);
-    SetAim(0.0f, 0.6f);
-    FireLaser();
+    StartScriptedGame(world, GameStart{4242, 1, 1000, 600, false});
+    const GameOverHandler shell = world.gameOver;
+    world.gameOver = nullptr;
+    SetAim(world, 0.0f, 0.6f);
+    FireLaser(world);
     for (int i = 0; i < 100; ++i) {
         if (i == 40 || i == 80) {
-            SetAim(static_cast<float>(i % 97) / 97.0f, 0.6f);
-            FireLaser();
+            SetAim(world, static_cast<float>(i % 97) / 97.0f, 0.6f);
+            FireLaser(world);
         }
-        UpdateWorld(0.01);
+        UpdateWorld(world, 0.01);
     }
-    const std::uint64_t atOneSecond = StateLineDigest(100, false);
-    SetGameOverHandler(shell);
+    const std::uint64_t atOneSecond = StateLineDigest(world, 100, false);
+    world.gameOver = shell;
     windowWidth = 640;
     windowHeight = 480;
 
@@ -155,14 +181,14 @@ TEST_F(ReplayTest, KeepsToTheRecordedPaceAndStandsStillWhilePaused)
     for (int i = 0; i < 20; ++i) {
         Tick(50);  // a second of watching in 20 ticks
     }
-    EXPECT_EQ(StateLineDigest(100, false), atOneSecond) << "a second watched is a second of the game";
+    EXPECT_EQ(StateLineDigest(world, 100, false), atOneSecond) << "a second watched is a second of the game";
 
     ToggleReplayPause();
     Tick(5000);
-    EXPECT_EQ(StateLineDigest(100, false), atOneSecond) << "nothing moves while paused";
+    EXPECT_EQ(StateLineDigest(world, 100, false), atOneSecond) << "nothing moves while paused";
     ToggleReplayPause();
     Tick(20);
-    EXPECT_NE(StateLineDigest(100, false), atOneSecond) << "and the game goes on after";
+    EXPECT_NE(StateLineDigest(world, 100, false), atOneSecond) << "and the game goes on after";
 }
 
 enum class Way { Escape, Click, PadBack };

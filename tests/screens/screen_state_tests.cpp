@@ -386,7 +386,7 @@ protected:
     {
         ScreenStateTest::SetUp();
         world.demo = 0;
-        StartGame(1);
+        StartGame(world, 1);
         testclock::Set(1000);
         SetScreen(&PlayScreen);
         testclock::Set(3000);

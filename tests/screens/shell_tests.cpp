@@ -123,6 +123,8 @@ TEST_P(ReshapeTest, SetsViewportAndProjectionFromTheNewAspectRatio)
     GlutReshape(c.width, c.height);
     EXPECT_EQ(windowWidth, c.recordedWidth);
     EXPECT_EQ(windowHeight, c.recordedHeight);
+    EXPECT_EQ(world.view.width, c.recordedWidth) << "the game's World aims across the new window";
+    EXPECT_EQ(world.view.height, c.recordedHeight);
     EXPECT_EQ(Integer(GL_MATRIX_MODE), GL_MODELVIEW);
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -175,7 +177,7 @@ TEST_P(QuitKeyTest, LeavesTheCurrentScreenThenEndsWithStatusZero)
             dup2(STDERR_FILENO, STDOUT_FILENO);
             testclock::Use(0);
             world.demo = 0;
-            StartGame(1);
+            StartGame(world, 1);
             SetScreen(c.playing ? &PlayScreen : &TitleScreen);
             for (int i = 0; i < 50; ++i) {
                 CurrentScreen()->paint();
@@ -337,7 +339,7 @@ TEST_F(StartUpTest, ShowsTheTitleAndAnEndedGameShowsTheGameOverScreen)
     world.score = 99;
     // What the world step does when the ship is hit with no shield left: the play screen is left
     // (its frame-rate line) before the game-over screen reports the result.
-    const std::string printed = PrintedBy([] { RequestGameOver(); });
+    const std::string printed = PrintedBy([] { RequestGameOver(world); });
     EXPECT_EQ(CurrentScreen(), &GameOverScreen);
     EXPECT_EQ(printed, "0 frames per second\nGame over! Level: 2  Score: 99\n");
 }

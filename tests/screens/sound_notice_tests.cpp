@@ -51,9 +51,9 @@ protected:
         PumpGlutEvents(50);
         GlutReshape(640, 480);  // the game's projection, as its reshape callback sets it
         // A player's level-3 game, the handlers the game installed left as they are.
-        StartWorld({.level = 3,
-                    .gameOver = InstalledGameOverHandler(),
-                    .events = InstalledWorldEventHandler()});
+        StartWorld(world, {.level = 3,
+                    .gameOver = world.gameOver,
+                    .events = world.events});
     }
 };
 

@@ -107,7 +107,7 @@ protected:
     {
         ScreenTest::SetUp();
         world.demo = 0;
-        StartGame(1);
+        StartGame(world, 1);
         testclock::Set(entry);
         SetScreen(&TitleScreen);
         ticked = 0;

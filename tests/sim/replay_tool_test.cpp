@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "weapons/laser.h"
-#include "weapons/random.h"
 #include "world/game_over_request.h"
+#include "world/random.h"
 #include "world/start.h"
 #include "world/step.h"
 #include "world/view.h"
@@ -968,7 +968,7 @@ TEST_P(MatchesLibraryTest, EveryLineShowsTheWorldAfterThatStep)
 
     // The same game played here, through the library itself, from a World as fresh as the tool's.
     inProcessGameOver = false;
-    StartWorld(WorldStart{.seed = replay.seed,
+    StartWorld(world, WorldStart{.seed = replay.seed,
                           .level = replay.level,
                           .demo = replay.demo,
                           .windowWidth = replay.width,
@@ -984,14 +984,14 @@ TEST_P(MatchesLibraryTest, EveryLineShowsTheWorldAfterThatStep)
         char second[64] = {};
         const int words = std::sscanf(line.c_str(), "%15s %63s %63s", command, first, second);
         if (std::strcmp(command, "aim") == 0) {
-            SetAim(std::strtof(first, nullptr), std::strtof(second, nullptr));
+            SetAim(world, std::strtof(first, nullptr), std::strtof(second, nullptr));
         } else if (std::strcmp(command, "fire") == 0) {
-            FireLaser();
+            FireLaser(world);
         } else if (std::strcmp(command, "step") == 0) {
             const double dt = std::strtod(first, nullptr);
             const int count = words == 3 ? std::atoi(second) : 1;
             for (int i = 0; i < count && !inProcessGameOver; ++i) {
-                UpdateWorld(dt);
+                UpdateWorld(world, dt);
                 ++step;
                 ASSERT_LT(step, states.size()) << "the tool stopped before the library's game did";
                 SCOPED_TRACE("step " + std::to_string(step));
@@ -1003,7 +1003,7 @@ TEST_P(MatchesLibraryTest, EveryLineShowsTheWorldAfterThatStep)
         }
     }
     EXPECT_EQ(states.size(), step + 1) << "the tool ran on after the library's game ended";
-    SetGameOverHandler(nullptr);
+    world.gameOver = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(

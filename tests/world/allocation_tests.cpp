@@ -6,8 +6,8 @@
 
 #include "weapons/explosions.h"
 #include "weapons/laser.h"
-#include "weapons/random.h"
 #include "world/gun_fire.h"
+#include "world/random.h"
 #include "world/step.h"
 #include "world_fixture.h"
 
@@ -36,16 +36,16 @@ class Allocation : public worldtest::WorldTest {};
 // A busy high-level game: six missiles in flight, four explosions, the beam firing all along.
 TEST_F(Allocation, BusyGameAllocatesNothing) {
     world.demo = 1;
-    SeedRandom(5);
-    StartGame(12);
+    world.random.state = 5;
+    StartGame(world, 12);
     const float velocity[3] = {0.05f, -0.5f, 0.02f};
     for (int k = 0; k < kMissileCount; ++k) {
         const float position[3] = {0.2f + 0.15f * k, 6.0f + k, 0.3f + 0.1f * k};
-        LaunchMissile(position, velocity);
+        LaunchMissile(world, position, velocity);
     }
     for (int k = 0; k < kExplosionCount; ++k) {
         const float center[3] = {0.6f, 3.0f + 2 * k, 0.5f};
-        SpawnExplosion(center, k);
+        SpawnExplosion(world, center, k);
     }
 
     // The counter must see an allocation made while it is armed, or the check below proves nothing.
@@ -58,9 +58,9 @@ TEST_F(Allocation, BusyGameAllocatesNothing) {
 
     countingAllocations = true;
     for (int step = 0; step < 5000; ++step) {
-        SetAim(static_cast<float>(step % 100) / 99.0f, static_cast<float>((step * 7) % 100) / 99.0f);
-        FireLaser();
-        UpdateWorld(step % 10 == 0 ? 0.25 : 1.0 / 60);
+        SetAim(world, static_cast<float>(step % 100) / 99.0f, static_cast<float>((step * 7) % 100) / 99.0f);
+        FireLaser(world);
+        UpdateWorld(world, step % 10 == 0 ? 0.25 : 1.0 / 60);
     }
     countingAllocations = false;
     EXPECT_EQ(allocationCount, 0);

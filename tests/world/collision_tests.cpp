@@ -21,7 +21,7 @@ protected:
         world.shipX = shipX;
         world.shipZ = shipZ;
         world.shipY = 0.45f;
-        return CheckShipCollision(0.4f);
+        return CheckShipCollision(world, 0.4f);
     }
 };
 
@@ -91,7 +91,7 @@ TEST_F(Collision, BarrierIsTestedOnlyWhenTheNoseReachesItsPlane) {
         SCOPED_TRACE(testing::Message() << c.prevY << " -> " << c.shipY);
         world.barrierRows[0] = BarrierSlabs | 31u;
         world.shipY = c.shipY;
-        EXPECT_EQ(CheckShipCollision(c.prevY), c.struck);
+        EXPECT_EQ(CheckShipCollision(world, c.prevY), c.struck);
     }
 }
 
@@ -118,7 +118,7 @@ TEST_F(Collision, MissileStrikesWhenWithinItsRadiusOfTheBox) {
     };
     for (const MissileCase& c : cases) {
         SCOPED_TRACE(c.name);
-        std::memset(&world, 0, sizeof world);
+        worldtest::ClearGame();
         EmptyTrench();
         world.shipX = 0.1875f;
         world.shipZ = 0.5f;
@@ -129,7 +129,7 @@ TEST_F(Collision, MissileStrikesWhenWithinItsRadiusOfTheBox) {
         }
         int anyStrike = 0;
         for (bool s : c.strikes) anyStrike |= s;
-        EXPECT_EQ(CheckShipCollision(0.4f), anyStrike);
+        EXPECT_EQ(CheckShipCollision(world, 0.4f), anyStrike);
         int burst = 0;
         for (std::size_t k = 0; k < c.missiles.size(); ++k) {
             EXPECT_EQ(world.missiles[k].active == 0, c.strikes[k]) << "missile " << k;
@@ -150,7 +150,7 @@ TEST_F(Collision, InactiveMissilesAreIgnored) {
     world.missiles[2].position[0] = 0.625f;
     world.missiles[2].position[1] = 0.5f;
     world.missiles[2].position[2] = 0.5f;
-    EXPECT_EQ(CheckShipCollision(0.4f), 0);
+    EXPECT_EQ(CheckShipCollision(world, 0.4f), 0);
     EXPECT_EQ(world.explosions[0].life, 0.0f);
 }
 
@@ -161,7 +161,7 @@ TEST_F(Collision, MissileStrikeReportsOnceEvenOverABarrier) {
     world.missiles[0].position[0] = 0.625f;
     world.missiles[0].position[1] = 0.5f;
     world.missiles[0].position[2] = 0.5f;
-    EXPECT_EQ(CheckShipCollision(0.4f), 1);
+    EXPECT_EQ(CheckShipCollision(world, 0.4f), 1);
     EXPECT_EQ(world.missiles[0].active, 0);
 }
 

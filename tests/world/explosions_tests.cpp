@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "weapons/explosions.h"
-#include "weapons/random.h"
+#include "world/random.h"
 #include "world_fixture.h"
 
 namespace {
@@ -33,14 +33,14 @@ TEST_F(Explosions, NewBurstTakesTheSlotWithTheLeastLifeLeft) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "lives " << c.lives[0] << " " << c.lives[1] << " " << c.lives[2] << " "
                                         << c.lives[3]);
-        std::memset(&world, 0, sizeof world);
+        worldtest::ClearGame();
         for (int k = 0; k < kExplosionCount; ++k) {
             world.explosions[k].life = c.lives[k];
             world.explosions[k].center[1] = 10.0f + k;
         }
         const auto before = world.explosions;
         const float center[3] = {0.3f, 6.5f, 0.2f};
-        SpawnExplosion(center, 0);
+        SpawnExplosion(world, center, 0);
         for (int k = 0; k < kExplosionCount; ++k) {
             if (k == c.chosen) {
                 EXPECT_EQ(world.explosions[k].life, 0.7f);
@@ -58,8 +58,8 @@ TEST_F(Explosions, NewBurstTakesTheSlotWithTheLeastLifeLeft) {
 TEST_F(Explosions, SecondSpawnRightAfterTheFirstTakesTheNextSlot) {
     const float a[3] = {0.1f, 2.0f, 0.1f};
     const float b[3] = {0.9f, 3.0f, 0.9f};
-    SpawnExplosion(a, 0);
-    SpawnExplosion(b, 2);
+    SpawnExplosion(world, a, 0);
+    SpawnExplosion(world, b, 2);
     EXPECT_EQ(world.explosions[0].center[1], 2.0f);
     EXPECT_EQ(world.explosions[1].center[1], 3.0f);
     EXPECT_EQ(world.explosions[1].life, 0.7f);
@@ -75,12 +75,12 @@ TEST_F(Explosions, ParticlesComeFromTheGeneratorShapedByKind) {
     const Case cases[] = {{0, -1, 0}, {1, 0, 1}, {2, 2, 1}, {3, 0, -1}, {4, -1, 0}, {-1, -1, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind);
-        std::memset(&world, 0, sizeof world);
+        worldtest::ClearGame();
         const std::uint32_t seed = 4000u + static_cast<std::uint32_t>(c.kind + 1) * 977u;
-        SeedRandom(seed);
+        world.random.state = seed;
         ReferenceGenerator g(seed);
         const float center[3] = {0.5f, 4.5f, 0.5f};
-        SpawnExplosion(center, c.kind);
+        SpawnExplosion(world, center, c.kind);
         const Explosion& e = world.explosions[0];
         bool negative[3] = {false, false, false};
         for (int p = 0; p < kParticleCount; ++p) {

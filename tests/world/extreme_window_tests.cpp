@@ -48,16 +48,15 @@ TEST_F(ExtremeWindow, BeamStaysInTheTrenchForAnyWindowAndAim) {
                 for (const Ship& ship : ships) {
                     SCOPED_TRACE(testing::Message() << w.width << "x" << w.height << ", aim " << aimX << ", "
                                                     << aimY << ", ship " << ship.x << ", " << ship.z);
-                    std::memset(&world, 0, sizeof world);
+                    worldtest::ClearGame();
                     EmptyTrench();
                     FillTrenchWithGuns();
-                    windowWidth = w.width;
-                    windowHeight = w.height;
+                    world.view = ViewSize{w.width, w.height};
                     world.shipX = ship.x;
                     world.shipZ = ship.z;
                     world.shotAimX = aimX;
                     world.shotAimY = aimY;
-                    ResolveLaserShot();
+                    ResolveLaserShot(world);
                     const float* p = world.shotPoint;
                     ASSERT_TRUE(std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]));
                     // A gun struck behind the ship is entered on the far side of its sphere, which
@@ -82,7 +81,7 @@ TEST_F(ExtremeWindow, GamesWithTheBeamAlwaysOnStayInBounds) {
     const Window windows[] = {{100000, 1}, {1, 200}, {1, 100000}};
     for (const Window& w : windows) {
         SCOPED_TRACE(testing::Message() << w.width << "x" << w.height);
-        StartWorld({.seed = 17,
+        StartWorld(world, {.seed = 17,
                     .level = 6,
                     .demo = true,
                     .windowWidth = w.width,
@@ -90,9 +89,9 @@ TEST_F(ExtremeWindow, GamesWithTheBeamAlwaysOnStayInBounds) {
                     .gameOver = worldtest::CountGameOverRequest});
         const float edges[] = {0.0f, 1.0f, std::nextafter(0.5f, 0.0f), std::nextafter(0.5f, 1.0f), 0.5f};
         for (int step = 0; step < 3000; ++step) {
-            SetAim(edges[step % 5], edges[(step / 5) % 5]);
-            FireLaser();
-            UpdateWorld(step % 7 == 0 ? 0.2 : 1.0 / 60);
+            SetAim(world, edges[step % 5], edges[(step / 5) % 5]);
+            FireLaser(world);
+            UpdateWorld(world, step % 7 == 0 ? 0.2 : 1.0 / 60);
             ASSERT_TRUE(std::isfinite(world.shotPoint[0]) && std::isfinite(world.shotPoint[1]) &&
                         std::isfinite(world.shotPoint[2]));
             for (GunRow row : world.gunRows) ASSERT_EQ(row & ~0x1FFu, 0);

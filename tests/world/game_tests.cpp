@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "weapons/laser.h"
-#include "weapons/random.h"
+#include "world/random.h"
 #include "world/start.h"
 #include "world/step.h"
 #include "world_fixture.h"
@@ -32,14 +32,14 @@ TEST_F(WholeGame, NoGunFiresAtLevelOne) {
     int missilesAtLevelTwo = 0;
     for (std::uint32_t seed : {1u, 2u, 99u, 4096u, 123456789u}) {
         SCOPED_TRACE(seed);
-        StartWorld({.seed = seed, .level = 1, .gameOver = worldtest::CountGameOverRequest});
+        StartWorld(world, {.seed = seed, .level = 1, .gameOver = worldtest::CountGameOverRequest});
         int stepsWithGunsInView = 0;
         int step = 0;
         // Shields are topped up so that the ship lives through the whole level, whatever it meets.
         for (; world.level == 1 && step < 10000; ++step) {
-            SetAim(0.5f + 0.45f * static_cast<float>((step / 90) % 3 - 1), 0.5f);
+            SetAim(world, 0.5f + 0.45f * static_cast<float>((step / 90) % 3 - 1), 0.5f);
             world.shields = 5;
-            UpdateWorld(1.0 / 30);
+            UpdateWorld(world, 1.0 / 30);
             if (world.level != 1) break;
             ASSERT_EQ(ActiveMissiles(), 0) << "step " << step;
             stepsWithGunsInView += GunsInView();
@@ -49,7 +49,7 @@ TEST_F(WholeGame, NoGunFiresAtLevelOne) {
         // The same guns do fire from level 2 on: over two levels more, some missile flies.
         for (int more = 0; more < 6000 && world.level < 4; ++more) {
             world.shields = 5;
-            UpdateWorld(1.0 / 30);
+            UpdateWorld(world, 1.0 / 30);
             missilesAtLevelTwo += ActiveMissiles() > 0;
         }
     }
@@ -60,9 +60,9 @@ TEST_F(WholeGame, PlayerGameAtTheCentreWithNoInputEnds) {
     for (std::uint32_t seed : {1u, 7u, 2024u, 31337u}) {
         SCOPED_TRACE(seed);
         worldtest::gameOverRequests = 0;
-        StartWorld({.seed = seed, .level = 1, .gameOver = worldtest::CountGameOverRequest});
+        StartWorld(world, {.seed = seed, .level = 1, .gameOver = worldtest::CountGameOverRequest});
         int step = 0;
-        for (; worldtest::gameOverRequests == 0 && step < 60 * 60 * 10; ++step) UpdateWorld(1.0 / 60);
+        for (; worldtest::gameOverRequests == 0 && step < 60 * 60 * 10; ++step) UpdateWorld(world, 1.0 / 60);
         ASSERT_EQ(worldtest::gameOverRequests, 1) << "after " << step << " steps";
         EXPECT_EQ(world.shields, 0);
         EXPECT_GT(world.score, 0);
@@ -74,15 +74,15 @@ TEST_F(WholeGame, PlayerGameAtTheCentreWithNoInputEnds) {
 // A fixed script of aims, clicks and step lengths, as a player's session would give them.
 void PlayScript(std::uint32_t seed, std::int32_t level, int steps) {
     // The demo keeps going through every lost game.
-    StartWorld({.seed = seed, .level = level, .demo = true, .gameOver = worldtest::CountGameOverRequest});
+    StartWorld(world, {.seed = seed, .level = level, .demo = true, .gameOver = worldtest::CountGameOverRequest});
     for (int step = 0; step < steps; ++step) {
         if (step % 13 == 0) {
-            SetAim(static_cast<float>((step * 37) % 101) / 100.0f, static_cast<float>((step * 53) % 101) / 100.0f);
+            SetAim(world, static_cast<float>((step * 37) % 101) / 100.0f, static_cast<float>((step * 53) % 101) / 100.0f);
         }
         if (step % 5 == 0) {
-            FireLaser();
+            FireLaser(world);
         }
-        UpdateWorld(step % 11 == 0 ? 0.1 : (step % 3 == 0 ? 1.0 / 30 : 1.0 / 60));
+        UpdateWorld(world, step % 11 == 0 ? 0.1 : (step % 3 == 0 ? 1.0 / 30 : 1.0 / 60));
     }
 }
 
@@ -90,10 +90,10 @@ TEST_F(WholeGame, SameSeedAndInputGiveTheSameWorld) {
     std::vector<unsigned char> first(sizeof world), second(sizeof world), other(sizeof world);
     PlayScript(7, 3, 6000);
     std::memcpy(first.data(), &world, sizeof world);
-    const int firstNext = RandomDraw();
+    const int firstNext = RandomDraw(world.random);
     PlayScript(7, 3, 6000);
     std::memcpy(second.data(), &world, sizeof world);
-    const int secondNext = RandomDraw();
+    const int secondNext = RandomDraw(world.random);
     EXPECT_EQ(std::memcmp(first.data(), second.data(), sizeof world), 0);
     EXPECT_EQ(firstNext, secondNext) << "the generator ended in the same state";
     const World& w = *reinterpret_cast<const World*>(first.data());
@@ -107,18 +107,18 @@ TEST_F(WholeGame, SameSeedAndInputGiveTheSameWorld) {
 TEST_F(WholeGame, StoredStateStaysWithinItsRanges) {
     for (std::int32_t level : {1, 4, 9, 15}) {
         SCOPED_TRACE(level);
-        StartWorld({.seed = static_cast<std::uint32_t>(level) * 7919u,
+        StartWorld(world, {.seed = static_cast<std::uint32_t>(level) * 7919u,
                     .level = level,
                     .demo = true,
                     .gameOver = worldtest::CountGameOverRequest});
         for (int step = 0; step < 8000; ++step) {
             if (step % 40 == 0) {
-                SetAim(static_cast<float>(RandomDraw()) / 32767.0f, static_cast<float>(RandomDraw()) / 32767.0f);
+                SetAim(world, static_cast<float>(RandomDraw(world.random)) / 32767.0f, static_cast<float>(RandomDraw(world.random)) / 32767.0f);
             }
             if (step % 9 == 0) {
-                FireLaser();
+                FireLaser(world);
             }
-            UpdateWorld(step % 17 == 0 ? 0.3 : 1.0 / 60);
+            UpdateWorld(world, step % 17 == 0 ? 0.3 : 1.0 / 60);
             for (int row = 0; row < kRowCount; ++row) {
                 ASSERT_EQ(world.gunRows[row] & ~0x1FFu, 0) << "row " << row;
                 const BarrierCode code = world.barrierRows[row];

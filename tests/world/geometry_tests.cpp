@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "weapons/geometry.h"
+#include "world/geometry.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "weapons/random.h"
 #include "world/gun_fire.h"
+#include "world/random.h"
 #include "world_fixture.h"
 
 namespace {
@@ -49,21 +49,21 @@ TEST_F(GunFire, OddsFollowTheLevelAndTheRowTable) {
         const int base = std::max(17 - level, 4);
         for (int row = 2; row < kRowCount; ++row) {
             const int b = base * RowFactor(row);
-            // The largest draw that still gives RandomInt(b) = 0, and the one after it.
+            // The largest draw that still gives RandomInt(world.random, b) = 0, and the one after it.
             const int lastFiring = 32767 / b;
             SCOPED_TRACE(testing::Message() << "level " << level << ", row " << row << ", one in " << b);
 
-            std::memset(&world, 0, sizeof world);
+            worldtest::ClearGame();
             EmptyTrench(level);
-            SeedRandom(SeedForFirstDraw(lastFiring));
-            EXPECT_EQ(GunTryFire(row, 4), 1);
+            world.random.state = SeedForFirstDraw(lastFiring);
+            EXPECT_EQ(GunTryFire(world, row, 4), 1);
             EXPECT_EQ(ActiveMissiles(), 1);
 
-            std::memset(&world, 0, sizeof world);
+            worldtest::ClearGame();
             EmptyTrench(level);
             const std::uint32_t seed = SeedForFirstDraw(lastFiring + 1);
-            SeedRandom(seed);
-            EXPECT_EQ(GunTryFire(row, 4), 0);
+            world.random.state = seed;
+            EXPECT_EQ(GunTryFire(world, row, 4), 0);
             EXPECT_EQ(ActiveMissiles(), 0);
             EXPECT_EQ(DrawsUsedSince(seed), 1) << "a gun that holds fire makes one draw";
         }
@@ -77,10 +77,10 @@ TEST_F(GunFire, MissileStartsOffTheSurfaceAndNearerTheShip) {
     const Case cases[] = {{9, 1}, {9, 0}, {2, 2}, {5, 3}, {9, 4}, {19, 5}, {9, 6}, {12, 7}, {3, 8}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "row " << c.row << ", slot " << c.slot);
-        std::memset(&world, 0, sizeof world);
+        worldtest::ClearGame();
         EmptyTrench(13);
-        SeedRandom(SeedForFirstDraw(0));
-        ASSERT_EQ(GunTryFire(c.row, c.slot), 1);
+        world.random.state = SeedForFirstDraw(0);
+        ASSERT_EQ(GunTryFire(world, c.row, c.slot), 1);
         const Missile& m = world.missiles[0];
         const Normal n = InwardNormal(c.slot);
         const double offset = 0.09f;
@@ -91,10 +91,10 @@ TEST_F(GunFire, MissileStartsOffTheSurfaceAndNearerTheShip) {
         EXPECT_NE(m.active, 0);
     }
     // The middle gun of the left wall in row 9.
-    std::memset(&world, 0, sizeof world);
+    worldtest::ClearGame();
     EmptyTrench(13);
-    SeedRandom(SeedForFirstDraw(0));
-    GunTryFire(9, 1);
+    world.random.state = SeedForFirstDraw(0);
+    GunTryFire(world, 9, 1);
     EXPECT_FLOAT_EQ(world.missiles[0].position[0], 0.09f);
     EXPECT_FLOAT_EQ(world.missiles[0].position[1], 9.38f);
     EXPECT_FLOAT_EQ(world.missiles[0].position[2], 0.5f);
@@ -127,7 +127,7 @@ TEST_F(GunFire, MissileDriftsTowardItsAimPointWithinTheLimit) {
     };
     for (const AimCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "row " << c.row << ", slot " << c.slot << ", speed " << c.speed);
-        std::memset(&world, 0, sizeof world);
+        worldtest::ClearGame();
         EmptyTrench(13);
         world.speed = c.speed;
         ReferenceGenerator g(c.seed);
@@ -135,8 +135,8 @@ TEST_F(GunFire, MissileDriftsTowardItsAimPointWithinTheLimit) {
         const double r1 = g.Unit(), r2 = g.Unit(), r3 = g.Unit(), r4 = g.Unit();
         const double ax = g.Unit(), ay = g.Unit(), az = g.Unit(), angle = g.Unit();
 
-        SeedRandom(c.seed);
-        ASSERT_EQ(GunTryFire(c.row, c.slot), 1);
+        world.random.state = c.seed;
+        ASSERT_EQ(GunTryFire(world, c.row, c.slot), 1);
         const Missile& m = world.missiles[0];
         const Normal n = InwardNormal(c.slot);
         const double px = m.position[0], py = m.position[1], pz = m.position[2];
@@ -158,10 +158,10 @@ TEST_F(GunFire, MissileDriftsTowardItsAimPointWithinTheLimit) {
         EXPECT_EQ(DrawsUsedSince(c.seed), 9);
     }
     // The steep case hits the limit: 0.2 at speed 1, upward.
-    std::memset(&world, 0, sizeof world);
+    worldtest::ClearGame();
     EmptyTrench(13);
-    SeedRandom(steep);
-    GunTryFire(2, 4);
+    world.random.state = steep;
+    GunTryFire(world, 2, 4);
     EXPECT_FLOAT_EQ(world.missiles[0].velocity[2], 0.2f);
 }
 
@@ -172,12 +172,12 @@ TEST_F(GunFire, VelocityNeverExceedsTheLimitAndKeepsItsSide) {
             for (int row = 2; row < kRowCount; row += 3) {
                 SCOPED_TRACE(testing::Message() << "speed " << speed << ", slot " << slot << ", row " << row);
                 for (int shot = 0; shot < 20; ++shot) {
-                    std::memset(&world, 0, sizeof world);
+                    worldtest::ClearGame();
                     EmptyTrench(13);
                     world.speed = speed;
                     // The odds draw is 0, so the gun fires; the aim draws differ from shot to shot.
-                    SeedRandom(SeedForFirstDraw(0, static_cast<std::uint16_t>(slot * 1000 + row * 20 + shot)));
-                    ASSERT_EQ(GunTryFire(row, slot), 1);
+                    world.random.state = SeedForFirstDraw(0, static_cast<std::uint16_t>(slot * 1000 + row * 20 + shot));
+                    ASSERT_EQ(GunTryFire(world, row, slot), 1);
                     const Missile& m = world.missiles[0];
                     ASSERT_LE(std::fabs(m.velocity[0]), limit);
                     ASSERT_LE(std::fabs(m.velocity[2]), limit);
@@ -209,9 +209,9 @@ TEST_F(GunFire, LaunchTakesTheFirstFreeSlot) {
     const float position[3] = {0.2f, 7.38f, 0.09f};
     const float velocity[3] = {0.05f, -0.5f, 0.1f};
     const std::uint32_t seed = 606;
-    SeedRandom(seed);
+    world.random.state = seed;
     ReferenceGenerator g(seed);
-    LaunchMissile(position, velocity);
+    LaunchMissile(world, position, velocity);
     const Missile& m = world.missiles[2];
     EXPECT_NE(m.active, 0);
     EXPECT_EQ(world.missiles[4].active, 0);
@@ -233,14 +233,14 @@ TEST_F(GunFire, FullPoolLaunchesNothingButTheGunStillCountsAsFiring) {
     const auto before = world.missiles;
     const float position[3] = {0.2f, 7.38f, 0.09f};
     const float velocity[3] = {0.05f, -0.5f, 0.1f};
-    SeedRandom(77);
-    LaunchMissile(position, velocity);
+    world.random.state = 77;
+    LaunchMissile(world, position, velocity);
     EXPECT_EQ(std::memcmp(&before, &world.missiles, sizeof before), 0);
     EXPECT_EQ(DrawsUsedSince(77), 0);
 
     const std::uint32_t seed = SeedForFirstDraw(0);
-    SeedRandom(seed);
-    EXPECT_EQ(GunTryFire(9, 4), 1);
+    world.random.state = seed;
+    EXPECT_EQ(GunTryFire(world, 9, 4), 1);
     EXPECT_EQ(std::memcmp(&before, &world.missiles, sizeof before), 0);
     EXPECT_EQ(DrawsUsedSince(seed), 5) << "the odds and the four aim draws, then no slot";
 }

@@ -19,7 +19,7 @@ protected:
     static void Shoot(float aimX, float aimY) {
         world.shotAimX = aimX;
         world.shotAimY = aimY;
-        ResolveLaserShot();
+        ResolveLaserShot(world);
     }
     static void PlaceShip(float x, float z) {
         world.shipX = x;
@@ -47,8 +47,7 @@ TEST_F(Laser, BeamEndsOnTheNearestTrenchSurface) {
     for (const PlaneCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "aim " << c.aimX << ", " << c.aimY << " in " << c.width << "x"
                                         << c.height);
-        windowWidth = c.width;
-        windowHeight = c.height;
+        world.view = ViewSize{c.width, c.height};
         Shoot(c.aimX, c.aimY);
         EXPECT_NEAR(world.shotPoint[0], c.x, 2e-5f);
         EXPECT_NEAR(world.shotPoint[1], c.y, 2e-5f);
@@ -61,7 +60,7 @@ TEST_F(Laser, TriggerStartsABeamOnlyWhenReady) {
     // Ready: a beam starts at once with the aim of the moment, and is resolved at once.
     world.aimX = 0.25f;
     world.aimY = 0.625f;
-    FireLaser();
+    FireLaser(world);
     EXPECT_EQ(world.beamTimer, 0.2f);
     EXPECT_EQ(world.shotAimX, 0.25f);
     EXPECT_EQ(world.shotAimY, 0.625f);
@@ -72,14 +71,14 @@ TEST_F(Laser, TriggerStartsABeamOnlyWhenReady) {
     world.aimX = 0.75f;
     World before;
     std::memcpy(&before, &world, sizeof world);
-    FireLaser();
+    FireLaser(world);
     EXPECT_EQ(std::memcmp(&before, &world, sizeof world), 0);
 
     // Pause: the click is remembered, nothing else.
     world.beamTimer = 0.0f;
     world.cooldown = 0.04f;
     std::memcpy(&before, &world, sizeof world);
-    FireLaser();
+    FireLaser(world);
     EXPECT_EQ(world.firePending, 1);
     world.firePending = 0;
     EXPECT_EQ(std::memcmp(&before, &world, sizeof world), 0);
@@ -122,7 +121,7 @@ TEST_F(Laser, NearestHitByYWinsAndEarlierCandidatesKeepTies) {
     };
     for (const HitCase& c : cases) {
         SCOPED_TRACE(c.name);
-        std::memset(&world, 0, sizeof world);
+        worldtest::ClearGame();
         EmptyTrench();
         PlaceShip(0.0625f, 0.5f);
         for (const Target& g : c.guns) world.gunRows[g.row] = 0x1FF;
@@ -179,7 +178,7 @@ TEST_F(Laser, SameShotAfterAHitStopsAtTheNewExplosion) {
     Shoot(0.5f, 0.5f);
     ASSERT_EQ(world.gunRows[5], 0);
     ASSERT_EQ(world.score, 15);
-    ResolveLaserShot();
+    ResolveLaserShot(world);
     EXPECT_NEAR(world.shotPoint[1], 5.5f - std::sqrt(0.04f - 0.0625f * 0.0625f), 1e-5f);
     EXPECT_EQ(world.score, 15);
     EXPECT_EQ(world.gunRows[9], 0x002) << "the gun behind the explosion is safe";
@@ -189,7 +188,7 @@ TEST_F(Laser, DestroyedGunGivesTheExplosionOfItsSurface) {
     // For each slot, the ship flies where the gun of row 4 lies on its straight line.
     for (int slot = 0; slot < kGunSlotCount; ++slot) {
         SCOPED_TRACE(slot);
-        std::memset(&world, 0, sizeof world);
+        worldtest::ClearGame();
         EmptyTrench();
         const GunSlot& s = world.gunSlots[slot];
         if (slot < 3) {
@@ -264,10 +263,9 @@ TEST_F(Laser, GunsBehindTheShipCountOnlyOnTheSurfacesAndSlotsScanned) {
     };
     for (const ReachCase& c : cases) {
         SCOPED_TRACE(c.name);
-        std::memset(&world, 0, sizeof world);
+        worldtest::ClearGame();
         EmptyTrench();
-        windowWidth = c.width;
-        windowHeight = c.height;
+        world.view = ViewSize{c.width, c.height};
         PlaceShip(c.shipX, c.shipZ);
         world.shipY = c.shipY;
         world.gunRows[c.row] = static_cast<GunRow>(1u << c.slot);
@@ -294,7 +292,7 @@ TEST_F(Laser, GunScanStaysWithinRowsZeroToNineteen) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::memset(&world, 0, sizeof world);
+        worldtest::ClearGame();
         EmptyTrench();
         PlaceShip(0.1f, 0.5f);
         world.rowsPassed = 0x01FF01FF;

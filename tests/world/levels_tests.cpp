@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "weapons/random.h"
 #include "world/levels.h"
+#include "world/random.h"
 #include "world_fixture.h"
 
 namespace {
@@ -21,13 +21,13 @@ TEST_F(Levels, LevelUpSpeedsUpShowsTheLevelAndGivesAShield) {
                                 1.975988f,  2.07053f,   2.1576693f, 2.2387211f};
     for (std::int32_t level = 2; level <= 10; ++level) {
         SCOPED_TRACE(level);
-        std::memset(&world, 0, sizeof world);
+        worldtest::ClearGame();
         EmptyTrench(level - 1);
         world.shields = 2;
         world.rowsPassed = 40 * (level - 1);
         world.message = nullptr;
         world.messageFade = 0.0f;
-        NextLevel();
+        NextLevel(world);
         EXPECT_EQ(world.level, level);
         EXPECT_FLOAT_EQ(world.speed, speedTable[level - 2]);
         EXPECT_EQ(world.speed, static_cast<float>(std::pow(static_cast<double>(level), 0.35)));
@@ -37,10 +37,10 @@ TEST_F(Levels, LevelUpSpeedsUpShowsTheLevelAndGivesAShield) {
         EXPECT_EQ(world.messageFade, 1.0f);
     }
     // Shields have no upper bound, and the level keeps rising.
-    std::memset(&world, 0, sizeof world);
+    worldtest::ClearGame();
     EmptyTrench(99);
     world.shields = 40;
-    NextLevel();
+    NextLevel(world);
     EXPECT_EQ(world.level, 100);
     EXPECT_EQ(world.shields, 41);
     EXPECT_STREQ(world.textLine1, "Level 100!");
@@ -62,13 +62,13 @@ TEST_F(Levels, HitWithShieldsLeftCostsOneAndFlashes) {
     for (const HitCase& c : cases) {
         for (std::int32_t demo : {0, 1}) {
             SCOPED_TRACE(testing::Message() << c.name << (demo ? ", demo" : ", player"));
-            std::memset(&world, 0, sizeof world);
+            worldtest::ClearGame();
             worldtest::gameOverRequests = 0;
             EmptyTrench(3);
             world.demo = demo;
             world.shields = c.shields;
             world.score = 77;
-            ShipHit();
+            ShipHit(world);
             EXPECT_EQ(world.shields, c.shieldsAfter);
             EXPECT_EQ(world.hitFlash, c.hitFlashAfter);
             EXPECT_EQ(world.score, 77);
@@ -84,20 +84,20 @@ TEST_F(Levels, HitWithNoShieldEndsAPlayersGameAndChangesNothing) {
     world.score = 1234;
     world.rowsPassed = 33;
     world.hitFlash = 0.0f;
+    world.random.state = 9;
     World before;
     std::memcpy(&before, &world, sizeof world);
-    SeedRandom(9);
-    ShipHit();
+    ShipHit(world);
     EXPECT_EQ(worldtest::gameOverRequests, 1);
     EXPECT_EQ(std::memcmp(&before, &world, sizeof world), 0) << "the game-over screen reads the World as it was";
     EXPECT_EQ(worldtest::DrawsUsedSince(9), 0);
 }
 
 TEST_F(Levels, GameOverWithoutAHandlerIsHarmless) {
-    SetGameOverHandler(nullptr);
+    world.gameOver = nullptr;
     EmptyTrench(2);
     world.shields = 0;
-    ShipHit();
+    ShipHit(world);
     EXPECT_EQ(world.shields, 0);
     EXPECT_EQ(world.hitFlash, 0.0f);
     EXPECT_EQ(worldtest::gameOverRequests, 0);
@@ -108,7 +108,7 @@ TEST_F(Levels, HitWithNoShieldRestartsTheDemoAtARandomLevel) {
     for (std::uint32_t k = 1; k <= 60; ++k) {
         const std::uint32_t seed = k * 2654435761u;  // spread out: nearby seeds give nearby first draws
         SCOPED_TRACE(seed);
-        std::memset(&world, 0, sizeof world);
+        worldtest::ClearGame();
         worldtest::gameOverRequests = 0;
         EmptyTrench(7);
         world.demo = 1;
@@ -117,9 +117,9 @@ TEST_F(Levels, HitWithNoShieldRestartsTheDemoAtARandomLevel) {
         world.speed = 1.975988f;
         world.rowsPassed = 100;
         for (auto& row : world.gunRows) row = 0x1FF;
-        SeedRandom(seed);
+        world.random.state = seed;
         const std::int32_t expected = ReferenceGenerator(seed).Int(9) + 1;
-        ShipHit();
+        ShipHit(world);
         EXPECT_EQ(worldtest::gameOverRequests, 0);
         EXPECT_EQ(world.demo, 1);
         EXPECT_EQ(world.level, expected);

@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "weapons/random.h"
+#include "world/random.h"
 #include "world/rows.h"
 #include "world_fixture.h"
 
@@ -53,8 +53,8 @@ TEST_F(Rows, BarrierRowsFollowRangeAndParity) {
         world.rowsPassed = c.rowsPassed;
         world.barrierRows[c.index] = 0xDEADu;
         const std::uint32_t seed = 77;
-        SeedRandom(seed);
-        GenerateBarrierRow(c.index);
+        world.random.state = seed;
+        GenerateBarrierRow(world, c.index);
         if (c.role == RowRole::Barrier) {
             EXPECT_TRUE(IsValidBarrier(world.barrierRows[c.index])) << std::hex << world.barrierRows[c.index];
         } else {
@@ -73,8 +73,8 @@ TEST_F(Rows, GunRowsFollowRangeAndParity) {
         world.gunRows[c.index] = 0x1FF;
         // The first draw decides whether the row gets guns at all: script it to be nonzero.
         const std::uint32_t seed = SeedForDraws({{c.level + 1, 1}});
-        SeedRandom(seed);
-        GenerateGunRow(c.index);
+        world.random.state = seed;
+        GenerateGunRow(world, c.index);
         if (c.role == RowRole::Gun) {
             EXPECT_NE(world.gunRows[c.index], 0);
             EXPECT_EQ(DrawsUsedSince(seed), 1 + c.level);
@@ -103,8 +103,8 @@ TEST_F(Rows, GunRowTakesLevelSlotDraws) {
         world.level = c.level;
         world.rowsPassed = 0;
         const std::uint32_t seed = SeedForDraws(c.draws);
-        SeedRandom(seed);
-        GenerateGunRow(12);
+        world.random.state = seed;
+        GenerateGunRow(world, 12);
         EXPECT_EQ(world.gunRows[12], c.expected);
         EXPECT_EQ(DrawsUsedSince(seed), static_cast<int>(c.draws.size()));
     }
@@ -113,11 +113,11 @@ TEST_F(Rows, GunRowTakesLevelSlotDraws) {
 TEST_F(Rows, GunRowsAtLevelOneHoldAtMostOneGunAndAreEmptyAboutHalfTheTime) {
     world.level = 1;
     world.rowsPassed = 0;
-    SeedRandom(4242);
+    world.random.state = 4242;
     int empty = 0;
     const int rows = 4000;
     for (int i = 0; i < rows; ++i) {
-        GenerateGunRow(10);
+        GenerateGunRow(world, 10);
         ASSERT_LE(std::popcount(static_cast<unsigned>(world.gunRows[10])), 1);
         ASSERT_EQ(world.gunRows[10] & ~0x1FFu, 0);
         if (world.gunRows[10] == 0) ++empty;
@@ -129,10 +129,10 @@ TEST_F(Rows, GunRowsNeverUseBitsAboveEight) {
     for (std::int32_t level : {1, 5, 9, 15, 30}) {
         world.level = level;
         world.rowsPassed = 0;
-        SeedRandom(static_cast<std::uint32_t>(level));
+        world.random.state = static_cast<std::uint32_t>(level);
         std::set<int> bitCounts;
         for (int i = 0; i < 500; ++i) {
-            GenerateGunRow(10);
+            GenerateGunRow(world, 10);
             ASSERT_EQ(world.gunRows[10] & ~0x1FFu, 0) << "level " << level;
             bitCounts.insert(std::popcount(static_cast<unsigned>(world.gunRows[10])));
         }
@@ -169,8 +169,8 @@ TEST_F(Rows, MakeBarrierFollowsTheLevelTable) {
         SCOPED_TRACE(c.name);
         world.level = c.level;
         const std::uint32_t seed = SeedForDraws(c.draws);
-        SeedRandom(seed);
-        EXPECT_EQ(MakeBarrier(), c.expected);
+        world.random.state = seed;
+        EXPECT_EQ(MakeBarrier(world), c.expected);
         EXPECT_EQ(DrawsUsedSince(seed), static_cast<int>(c.draws.size()));
     }
 }
@@ -211,8 +211,8 @@ TEST_F(Rows, GridBarriersAreBuiltCellByCell) {
             cells &= 0x1FFFFFFu - (1u << g.Int(25));
             int expectedDraws = 1 + 25 + 1 + (c.kindDraw ? 1 : 0);
 
-            SeedRandom(seed);
-            BarrierCode code = MakeBarrier();
+            world.random.state = seed;
+            BarrierCode code = MakeBarrier(world);
             EXPECT_EQ(code, BarrierGrid | cells) << std::hex << code;
             EXPECT_EQ(DrawsUsedSince(seed), expectedDraws);
         }
@@ -222,8 +222,8 @@ TEST_F(Rows, GridBarriersAreBuiltCellByCell) {
 TEST_F(Rows, GridAlwaysKeepsTheLastDrawnCellOpen) {
     // With n large nearly every cell is solid; the last draw must still open one.
     for (std::uint32_t seed = 1; seed <= 300; ++seed) {
-        SeedRandom(seed);
-        BarrierCode code = MakeGridBarrier(1000);
+        world.random.state = seed;
+        BarrierCode code = MakeGridBarrier(world, 1000);
         ASSERT_EQ(code & BarrierKindMask, BarrierGrid);
         ASSERT_EQ(code & 0x3E000000u, 0u);
         ReferenceGenerator g(seed);
@@ -242,10 +242,10 @@ TEST_F(Rows, GridCellChanceFollowsTheSignOfN) {
     const Case cases[] = {{-4, 0.25}, {-3, 1.0 / 3}, {2, 0.5}, {4, 0.75}, {1, 0.0}, {-1, 1.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.n);
-        SeedRandom(555);
+        world.random.state = 555;
         int solid = 0;
         const int grids = 400;
-        for (int i = 0; i < grids; ++i) solid += std::popcount(Pattern(MakeGridBarrier(c.n)));
+        for (int i = 0; i < grids; ++i) solid += std::popcount(Pattern(MakeGridBarrier(world, c.n)));
         // One of the 25 cells is always forced open, so 24 cells carry the chance at most.
         double share = static_cast<double>(solid) / (grids * 25.0);
         EXPECT_NEAR(share, c.solidShare * 24.0 / 25.0, 0.03);
@@ -257,16 +257,16 @@ TEST_F(Rows, PickTwoBitsGivesTwoDistinctBits) {
         for (int second = 0; second < 4; ++second) {
             SCOPED_TRACE(testing::Message() << "draws " << first << ", " << second);
             const std::uint32_t seed = SeedForDraws({{5, first}, {4, second}});
-            SeedRandom(seed);
-            BarrierCode bits = PickTwoBits();
+            world.random.state = seed;
+            BarrierCode bits = PickTwoBits(world);
             int other = second < first ? second : second + 1;  // the second skips the first's place
             EXPECT_EQ(bits, (1u << first) | (1u << other));
             EXPECT_EQ(DrawsUsedSince(seed), 2);
         }
     }
     // The case the rule is written for: both draws 2 give bits 2 and 3.
-    SeedRandom(SeedForDraws({{5, 2}, {4, 2}}));
-    EXPECT_EQ(PickTwoBits(), 12u);
+    world.random.state = SeedForDraws({{5, 2}, {4, 2}});
+    EXPECT_EQ(PickTwoBits(world), 12u);
 }
 
 TEST_F(Rows, MakeLineBarrierHasItsThreeShapes) {
@@ -284,8 +284,8 @@ TEST_F(Rows, MakeLineBarrierHasItsThreeShapes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << c.expected);
         const std::uint32_t seed = SeedForDraws(c.draws);
-        SeedRandom(seed);
-        EXPECT_EQ(MakeLineBarrier(), c.expected);
+        world.random.state = seed;
+        EXPECT_EQ(MakeLineBarrier(world), c.expected);
         EXPECT_EQ(DrawsUsedSince(seed), static_cast<int>(c.draws.size()));
     }
 }
@@ -314,11 +314,11 @@ TEST_F(Rows, EachLevelProducesItsPatternFamily) {
         SCOPED_TRACE(c.level);
         world.level = c.level;
         world.rowsPassed = 0;
-        SeedRandom(static_cast<std::uint32_t>(1000 + c.level));
+        world.random.state = static_cast<std::uint32_t>(1000 + c.level);
         std::set<BarrierCode> seen;
         int gridCount = 0;
         for (int i = 0; i < 3000; ++i) {
-            GenerateBarrierRow(19);
+            GenerateBarrierRow(world, 19);
             BarrierCode code = world.barrierRows[19];
             ASSERT_TRUE(IsValidBarrier(code)) << std::hex << code;
             if ((code & BarrierKindMask) == BarrierGrid) {
@@ -345,10 +345,10 @@ TEST_F(Rows, HighLevelsChooseGridsByTheirShare) {
         SCOPED_TRACE(level);
         world.level = level;
         world.rowsPassed = 0;
-        SeedRandom(static_cast<std::uint32_t>(level) * 101u);
+        world.random.state = static_cast<std::uint32_t>(level) * 101u;
         int grids = 0;
         for (int i = 0; i < 3000; ++i) {
-            GenerateBarrierRow(19);
+            GenerateBarrierRow(world, 19);
             BarrierCode code = world.barrierRows[19];
             ASSERT_TRUE(IsValidBarrier(code)) << std::hex << code;
             if ((code & BarrierKindMask) == BarrierGrid) {

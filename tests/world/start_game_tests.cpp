@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "weapons/laser.h"
-#include "weapons/random.h"
+#include "world/random.h"
 #include "world/rows.h"
 #include "world/start.h"
 #include "world/step.h"
@@ -16,7 +16,7 @@ class StartGameTest : public worldtest::WorldTest {
 protected:
     // Leftovers of a game in progress that StartGame must clear.
     static void FillWithAGameInProgress() {
-        std::memset(&world, 0x5A, sizeof world);
+        worldtest::FillGame(0x5A);
         world.message = nullptr;
         world.demo = 0;
         for (Missile& m : world.missiles) m.active = 1;
@@ -30,8 +30,8 @@ TEST_F(StartGameTest, ResetsTheGameAtAnyLevel) {
     for (std::int32_t level : {1, 2, 3, 5, 9, 12, 40}) {
         SCOPED_TRACE(level);
         FillWithAGameInProgress();
-        SeedRandom(static_cast<std::uint32_t>(level));
-        StartGame(level);
+        world.random.state = static_cast<std::uint32_t>(level);
+        StartGame(world, level);
 
         EXPECT_EQ(world.level, level);
         EXPECT_EQ(world.shipX, 0.625f);
@@ -82,7 +82,7 @@ TEST_F(StartGameTest, LeavesDemoShotAndTextsAsTheyWere) {
         world.shotPoint[2] = 0.25f;
         std::strcpy(world.textLine1, "Level 4!");
         std::strcpy(world.textLine2, "Score: 120");
-        StartGame(3);
+        StartGame(world, 3);
         EXPECT_EQ(world.demo, demo);
         EXPECT_EQ(world.shotAimX, 0.25f);
         EXPECT_EQ(world.shotAimY, 0.75f);
@@ -101,23 +101,23 @@ TEST_F(StartGameTest, BarrierRowsDrawBeforeGunRows) {
         SCOPED_TRACE(level);
         const std::uint32_t seed = 31337u + static_cast<std::uint32_t>(level);
         FillWithAGameInProgress();
-        SeedRandom(seed);
-        StartGame(level);
+        world.random.state = seed;
+        StartGame(world, level);
         const auto barriers = world.barrierRows;
         const auto guns = world.gunRows;
-        const int nextDraw = RandomDraw();
+        const int nextDraw = RandomDraw(world.random);
 
-        std::memset(&world, 0, sizeof world);
+        worldtest::ClearGame();
         world.level = level;
         world.rowsPassed = 0;
-        SeedRandom(seed);
-        for (int row = 10; row < kRowCount; ++row) GenerateBarrierRow(row);
-        for (int row = 10; row < kRowCount; ++row) GenerateGunRow(row);
+        world.random.state = seed;
+        for (int row = 10; row < kRowCount; ++row) GenerateBarrierRow(world, row);
+        for (int row = 10; row < kRowCount; ++row) GenerateGunRow(world, row);
         for (int row = 10; row < kRowCount; ++row) {
             EXPECT_EQ(barriers[row], world.barrierRows[row]) << "row " << row;
             EXPECT_EQ(guns[row], world.gunRows[row]) << "row " << row;
         }
-        EXPECT_EQ(nextDraw, RandomDraw()) << "StartGame made draws of its own";
+        EXPECT_EQ(nextDraw, RandomDraw(world.random)) << "StartGame made draws of its own";
     }
 }
 
@@ -132,7 +132,7 @@ TEST_F(StartGameTest, GunSlotsHoldTheMountingTable) {
         {1.25f, 0.16666667f},      {1.25f, 0.5f},  {1.25f, 0.83333337f},
     };
     std::memset(&world.gunSlots, 0x7F, sizeof world.gunSlots);
-    InitGunSlots();
+    InitGunSlots(world);
     for (int s = 0; s < kGunSlotCount; ++s) {
         SCOPED_TRACE(s);
         EXPECT_EQ(world.gunSlots[s].x, expected[s].x);
@@ -146,16 +146,16 @@ TEST_F(StartGameTest, GunSlotsHoldTheMountingTable) {
     }
     // StartGame refills the table.
     std::memset(&world.gunSlots, 0, sizeof world.gunSlots);
-    StartGame(1);
+    StartGame(world, 1);
     EXPECT_EQ(world.gunSlots[8].x, 1.25f);
     EXPECT_EQ(world.gunSlots[5].x, 1.0416666f);
 }
 
 TEST_F(StartGameTest, SetAimChangesOnlyTheAim) {
-    StartGame(2);
+    StartGame(world, 2);
     World before;
     std::memcpy(&before, &world, sizeof world);
-    SetAim(0.125f, 0.875f);
+    SetAim(world, 0.125f, 0.875f);
     EXPECT_EQ(world.aimX, 0.125f);
     EXPECT_EQ(world.aimY, 0.875f);
     world.aimX = before.aimX;
@@ -181,41 +181,43 @@ TEST_F(StartGameTest, StartWorldGivesTheGameOfAFreshProcessWhateverCameBefore) {
     };
     for (const WorldStartCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        // What a fresh process holds: a zero World and the generator seeded.
-        std::memset(&world, 0, sizeof world);
-        SeedRandom(c.start.seed);
+        // What a fresh process holds: a zero World with the start's view and handlers, its generator seeded.
+        worldtest::ClearGame();
+        world.view = ViewSize{c.start.windowWidth, c.start.windowHeight};
+        world.gameOver = c.start.gameOver;
+        world.events = c.start.events;
+        world.random.state = c.start.seed;
         world.demo = c.start.demo ? 1 : 0;
-        StartGame(c.start.level);
+        StartGame(world, c.start.level);
         World fresh;
         std::memcpy(&fresh, &world, sizeof world);
-        const int freshNextDraw = RandomDraw();
+        const int freshNextDraw = RandomDraw(world.random);
 
         FillWithAGameInProgress();
-        windowWidth = 17;
-        windowHeight = 3;
-        SeedRandom(77);
-        StartWorld(c.start);
+        world.view = ViewSize{17, 3};
+        world.random.state = 77;
+        StartWorld(world, c.start);
         EXPECT_EQ(std::memcmp(&fresh, &world, sizeof world), 0) << "the World differs";
-        EXPECT_EQ(RandomDraw(), freshNextDraw) << "the generator differs";
-        EXPECT_EQ(windowWidth, c.start.windowWidth);
-        EXPECT_EQ(windowHeight, c.start.windowHeight);
+        EXPECT_EQ(RandomDraw(world.random), freshNextDraw) << "the generator differs";
+        EXPECT_EQ(world.view.width, c.start.windowWidth);
+        EXPECT_EQ(world.view.height, c.start.windowHeight);
     }
 }
 
 TEST_F(StartGameTest, StartWorldInstallsTheHandlersItIsGiven) {
     worldtest::gameOverRequests = 0;
     startEvents = 0;
-    StartWorld({.seed = 5, .level = 1, .gameOver = worldtest::CountGameOverRequest, .events = CountStartEvent});
-    FireLaser();
+    StartWorld(world, {.seed = 5, .level = 1, .gameOver = worldtest::CountGameOverRequest, .events = CountStartEvent});
+    FireLaser(world);
     EXPECT_GT(startEvents, 0) << "the shot was not reported";
-    RequestGameOver();
+    RequestGameOver(world);
     EXPECT_EQ(worldtest::gameOverRequests, 1);
 
     // None given: nobody is told any more.
-    StartWorld({.seed = 5, .level = 1});
+    StartWorld(world, {.seed = 5, .level = 1});
     startEvents = 0;
-    FireLaser();
-    RequestGameOver();
+    FireLaser(world);
+    RequestGameOver(world);
     EXPECT_EQ(startEvents, 0);
     EXPECT_EQ(worldtest::gameOverRequests, 1);
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "weapons/laser.h"
-#include "weapons/random.h"
+#include "world/random.h"
 #include "world/step.h"
 #include "world_fixture.h"
 
@@ -49,7 +49,7 @@ TEST(EaseCurve, IsSymmetricMonotonicWithSlopesPointEightAndTwo) {
 TEST_F(Step, ZeroTimeChangesNothing) {
     EmptyTrench();
     world.rowsPassed = RowsPassedWithEmptyReveal(1);
-    SetAim(0.9f, 0.1f);  // a target away from the ship
+    SetAim(world, 0.9f, 0.1f);  // a target away from the ship
     world.hitFlash = 0.5f;
     world.messageFade = 0.5f;
     world.message = "Starting...";
@@ -67,7 +67,10 @@ TEST_F(Step, ZeroTimeChangesNothing) {
     m.spinAngle = 10.0f;
     World before;
     std::memcpy(&before, &world, sizeof world);
-    UpdateWorld(0.0);
+    UpdateWorld(world, 0.0);
+    // The live explosion's particles still take their draws: only the generator moves on.
+    EXPECT_NE(world.random.state, before.random.state);
+    before.random = world.random;
     EXPECT_EQ(std::memcmp(&before, &world, sizeof world), 0);
 }
 
@@ -86,24 +89,24 @@ TEST_F(Step, ShipSettlesOnTheEasedAimAndStaysThere) {
     };
     for (const SettleCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "aim " << c.aimX << ", " << c.aimY);
-        std::memset(&world, 0, sizeof world);
+        worldtest::ClearGame();
         EmptyTrench();
         world.rowsPassed = RowsPassedWithEmptyReveal(1);
-        SetAim(c.aimX, c.aimY);
-        for (int i = 0; i < 100; ++i) UpdateWorld(0.02);
+        SetAim(world, c.aimX, c.aimY);
+        for (int i = 0; i < 100; ++i) UpdateWorld(world, 0.02);
         EXPECT_NEAR(world.shipX, c.x, 1e-6f);
         EXPECT_NEAR(world.shipZ, c.z, 1e-6f);
         const float x = world.shipX, z = world.shipZ;
-        UpdateWorld(0.02);
+        UpdateWorld(world, 0.02);
         EXPECT_EQ(world.shipX, x) << "a ship on its target stays there";
         EXPECT_EQ(world.shipZ, z);
     }
     // The extremes are exact.
-    std::memset(&world, 0, sizeof world);
+    worldtest::ClearGame();
     EmptyTrench();
     world.rowsPassed = RowsPassedWithEmptyReveal(1);
-    SetAim(1.0f, 1.0f);
-    for (int i = 0; i < 100; ++i) UpdateWorld(0.02);
+    SetAim(world, 1.0f, 1.0f);
+    for (int i = 0; i < 100; ++i) UpdateWorld(world, 0.02);
     EXPECT_EQ(world.shipX, 1.1875f);
     EXPECT_EQ(world.shipZ, 0.95f);
 }
@@ -118,11 +121,11 @@ TEST_F(Step, ShipMovesStraightTowardItsTargetAtHalfTheSpeed) {
                           {0.0f, 1.0f, 2.0f, 0.1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "aim " << c.aimX << ", " << c.aimY << ", speed " << c.speed);
-        std::memset(&world, 0, sizeof world);
+        worldtest::ClearGame();
         EmptyTrench();
         world.speed = c.speed;
         world.rowsPassed = RowsPassedWithEmptyReveal(1);
-        SetAim(c.aimX, c.aimY);
+        SetAim(world, c.aimX, c.aimY);
         const double targetX = EaseCurve(c.aimX) * 1.125 + 0.0625;
         const double targetZ = EaseCurve(c.aimY) * 0.9 + 0.05;
         const double startX = world.shipX, startZ = world.shipZ;
@@ -131,7 +134,7 @@ TEST_F(Step, ShipMovesStraightTowardItsTargetAtHalfTheSpeed) {
         for (int i = 0; i < 60 && !arrived; ++i) {
             const double x0 = world.shipX, z0 = world.shipZ;
             const double remaining = std::hypot(targetX - x0, targetZ - z0);
-            UpdateWorld(c.dt);
+            UpdateWorld(world, c.dt);
             const double moved = std::hypot(world.shipX - x0, world.shipZ - z0);
             if (remaining <= greatestStep) {
                 EXPECT_NEAR(world.shipX, targetX, 1e-6);
@@ -165,7 +168,7 @@ TEST_F(Step, FliesForwardAndShiftsAtMostOneRowPerStep) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "speed " << c.speed << ", " << c.steps.size() << " steps");
-        std::memset(&world, 0, sizeof world);
+        worldtest::ClearGame();
         EmptyTrench();
         world.speed = c.speed;
         world.shipY = c.startY;
@@ -178,7 +181,7 @@ TEST_F(Step, FliesForwardAndShiftsAtMostOneRowPerStep) {
         for (double dt : c.steps) {
             expectedY = static_cast<float>(expectedY + c.speed * dt);
             if (expectedY > 1.0f) expectedY -= 1.0f;
-            UpdateWorld(dt);
+            UpdateWorld(world, dt);
             EXPECT_NEAR(world.shipY, expectedY, 1e-6f);
         }
         for (int i = 0; i < kRowCount; ++i) {
@@ -213,12 +216,12 @@ TEST_F(Step, EachRowScoresTheLevelAndTheLastOneLevelsUp) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.level << ", rowsPassed " << c.rowsPassed);
-        std::memset(&world, 0, sizeof world);
+        worldtest::ClearGame();
         EmptyTrench(c.level);
         world.rowsPassed = c.rowsPassed;
         world.score = 100;
         world.shipY = 0.95f;
-        UpdateWorld(0.1);
+        UpdateWorld(world, 0.1);
         EXPECT_EQ(world.level, c.levelAfter);
         EXPECT_EQ(world.rowsPassed, c.rowsPassedAfter);
         EXPECT_EQ(world.score, 100 + c.scoreGain);
@@ -252,9 +255,9 @@ TEST_F(Step, ExplosionsAgeAndHeatUp) {
         for (int p = 0; p < kParticleCount; ++p) world.explosions[k].particles[p].heat = 0.01f * p;
     }
     const std::uint32_t seed = 8080;
-    SeedRandom(seed);
+    world.random.state = seed;
     ReferenceGenerator reference(seed);
-    UpdateWorld(dt);
+    UpdateWorld(world, dt);
     for (int k = 0; k < kExplosionCount; ++k) {
         SCOPED_TRACE(k);
         const Explosion& e = world.explosions[k];
@@ -287,7 +290,7 @@ TEST_F(Step, MissilesFlyAndDropBehindTheShip) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "y " << c.y << ", dt " << c.dt);
-        std::memset(&world, 0, sizeof world);
+        worldtest::ClearGame();
         EmptyTrench();
         world.rowsPassed = RowsPassedWithEmptyReveal(1);
         Missile& m = world.missiles[3];
@@ -299,7 +302,7 @@ TEST_F(Step, MissilesFlyAndDropBehindTheShip) {
         m.velocity[1] = c.vy;
         m.velocity[2] = -0.2f;
         m.spinAngle = 10.0f;
-        UpdateWorld(c.dt);
+        UpdateWorld(world, c.dt);
         EXPECT_EQ(m.active != 0, c.activeAfter);
         if (c.activeAfter) {
             EXPECT_FLOAT_EQ(m.position[0], static_cast<float>(0.2f + 0.1f * c.dt));
@@ -328,7 +331,7 @@ TEST_F(Step, RowShiftCarriesExplosionsAndMissilesBack) {
         world.missiles[k].position[1] = missileY[k];
         world.missiles[k].position[2] = 0.1f;
     }
-    UpdateWorld(0.1);
+    UpdateWorld(world, 0.1);
     ASSERT_NEAR(world.shipY, 0.05f, 1e-6f);
     for (int k = 0; k < kExplosionCount; ++k) {
         SCOPED_TRACE(testing::Message() << "explosion at y " << explosionY[k]);
@@ -374,7 +377,7 @@ TEST_F(Step, GunFireAtTheRowShift) {
     };
     for (const GunFireCase& c : cases) {
         SCOPED_TRACE(c.name);
-        std::memset(&world, 0, sizeof world);
+        worldtest::ClearGame();
         EmptyTrench(c.level);
         world.rowsPassed = RowsPassedWithEmptyReveal(c.level);
         world.shipY = 0.95f;
@@ -393,8 +396,8 @@ TEST_F(Step, GunFireAtTheRowShift) {
             world.missiles[slot].position[2] = 0.9f;
         }
         const std::uint32_t seed = c.script.empty() ? 5u : SeedForDraws(c.script);
-        SeedRandom(seed);
-        UpdateWorld(0.1);
+        world.random.state = seed;
+        UpdateWorld(world, 0.1);
         ASSERT_LT(world.shipY, 1.0f) << "the step must have shifted a row";
         EXPECT_EQ(DrawsUsedSince(seed), c.expectedDraws);
 
@@ -420,49 +423,49 @@ TEST_F(Step, WeaponCyclesBeamPauseAndPendingShot) {
     EmptyTrench();
     world.rowsPassed = RowsPassedWithEmptyReveal(1);
 
-    FireLaser();
+    FireLaser(world);
     EXPECT_EQ(world.beamTimer, 0.2f);
     EXPECT_EQ(world.cooldown, 0.0f);
 
-    UpdateWorld(0.15);
+    UpdateWorld(world, 0.15);
     EXPECT_NEAR(world.beamTimer, 0.05f, 1e-6f);
     EXPECT_EQ(world.cooldown, 0.0f);
 
-    SetAim(0.9f, 0.9f);
-    FireLaser();  // during the beam: dropped
+    SetAim(world, 0.9f, 0.9f);
+    FireLaser(world);  // during the beam: dropped
     EXPECT_NEAR(world.beamTimer, 0.05f, 1e-6f);
     EXPECT_EQ(world.firePending, 0);
     EXPECT_EQ(world.shotAimX, 0.5f);
 
-    UpdateWorld(0.15);
+    UpdateWorld(world, 0.15);
     EXPECT_EQ(world.beamTimer, 0.0f);
     EXPECT_EQ(world.cooldown, 0.1f);
 
-    SetAim(0.7f, 0.3f);
-    FireLaser();
-    FireLaser();
-    FireLaser();
+    SetAim(world, 0.7f, 0.3f);
+    FireLaser(world);
+    FireLaser(world);
+    FireLaser(world);
     EXPECT_EQ(world.firePending, 1);
     EXPECT_EQ(world.beamTimer, 0.0f);
     EXPECT_EQ(world.cooldown, 0.1f);
 
-    UpdateWorld(0.05);
+    UpdateWorld(world, 0.05);
     EXPECT_NEAR(world.cooldown, 0.05f, 1e-6f);
     EXPECT_EQ(world.firePending, 1);
     EXPECT_EQ(world.beamTimer, 0.0f);
 
-    SetAim(0.6f, 0.4f);
-    UpdateWorld(0.06);
+    SetAim(world, 0.6f, 0.4f);
+    UpdateWorld(world, 0.06);
     EXPECT_EQ(world.cooldown, 0.0f);
     EXPECT_EQ(world.firePending, 0);
     EXPECT_EQ(world.beamTimer, 0.2f) << "the pending shot starts and is not counted down in its first step";
     EXPECT_EQ(world.shotAimX, 0.6f) << "aimed where the mouse is when the pause ends";
     EXPECT_EQ(world.shotAimY, 0.4f);
 
-    UpdateWorld(0.25);
+    UpdateWorld(world, 0.25);
     EXPECT_EQ(world.beamTimer, 0.0f);
     EXPECT_EQ(world.cooldown, 0.1f);
-    UpdateWorld(0.2);
+    UpdateWorld(world, 0.2);
     EXPECT_EQ(world.cooldown, 0.0f);
     EXPECT_EQ(world.beamTimer, 0.0f) << "three clicks in one pause gave one shot";
     EXPECT_EQ(world.firePending, 0);
@@ -472,9 +475,9 @@ TEST_F(Step, BeamFollowsTheShipWhileItShows) {
     EmptyTrench();
     world.rowsPassed = RowsPassedWithEmptyReveal(1);
     world.shipX = 0.3f;
-    FireLaser();
+    FireLaser(world);
     EXPECT_NEAR(world.shotPoint[0], 0.3f, 1e-6f);
-    UpdateWorld(0.1);  // the ship steers toward x 0.625
+    UpdateWorld(world, 0.1);  // the ship steers toward x 0.625
     ASSERT_GT(world.shipX, 0.3f);
     EXPECT_NEAR(world.shotPoint[0], world.shipX, 1e-6f);
     EXPECT_NEAR(world.shotPoint[1], 21.0f, 1e-4f);
@@ -494,13 +497,13 @@ TEST_F(Step, HitFlashAndMessageFade) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "flash " << c.hitFlash << ", fade " << c.messageFade);
-        std::memset(&world, 0, sizeof world);
+        worldtest::ClearGame();
         EmptyTrench();
         world.rowsPassed = RowsPassedWithEmptyReveal(1);
         world.hitFlash = c.hitFlash;
         world.messageFade = c.messageFade;
         world.message = "Starting...";
-        UpdateWorld(c.dt);
+        UpdateWorld(world, c.dt);
         EXPECT_NEAR(world.hitFlash, std::max(0.0, c.hitFlash - c.dt), 1e-6);
         EXPECT_GE(world.hitFlash, 0.0f);
         if (c.messageKept) {
@@ -514,14 +517,14 @@ TEST_F(Step, HitFlashAndMessageFade) {
 }
 
 TEST_F(Step, StartingMessageLastsSixSeconds) {
-    SeedRandom(3);
-    StartGame(1);
-    for (int i = 0; i < 59; ++i) UpdateWorld(0.1);
+    world.random.state = 3;
+    StartGame(world, 1);
+    for (int i = 0; i < 59; ++i) UpdateWorld(world, 0.1);
     ASSERT_NE(world.message, nullptr);
     EXPECT_STREQ(world.message, "Starting...");
     EXPECT_GT(world.messageFade, 0.0f);
-    UpdateWorld(0.1);
-    UpdateWorld(0.1);
+    UpdateWorld(world, 0.1);
+    UpdateWorld(world, 0.1);
     EXPECT_EQ(world.message, nullptr);
     EXPECT_EQ(world.messageFade, 0.0f);
 }
@@ -544,7 +547,7 @@ TEST_F(Step, BarrierStrikeCostsAShieldOutsideTheFlash) {
     };
     for (const HitCase& c : cases) {
         SCOPED_TRACE(c.name);
-        std::memset(&world, 0, sizeof world);
+        worldtest::ClearGame();
         worldtest::gameOverRequests = 0;
         EmptyTrench();
         world.rowsPassed = RowsPassedWithEmptyReveal(1);
@@ -555,7 +558,7 @@ TEST_F(Step, BarrierStrikeCostsAShieldOutsideTheFlash) {
         world.messageFade = 1.0f;
         world.barrierRows[0] = BarrierSlabs | 31u;  // a full wall
         world.shipY = 0.35f;                         // the nose crosses y 0.5 in this step
-        UpdateWorld(0.1);
+        UpdateWorld(world, 0.1);
         EXPECT_EQ(world.shields, c.shieldsAfter);
         EXPECT_EQ(worldtest::gameOverRequests, c.gameOverRequests);
         if (c.shields > 0 && c.hitFlash == 0.0f) {
@@ -572,7 +575,7 @@ TEST_F(Step, BarrierStrikeCostsAShieldOutsideTheFlash) {
 TEST_F(Step, MissileStrikeExplodesAndIsAgedInTheSameStep) {
     for (float flash : {0.0f, 0.5f}) {
         SCOPED_TRACE(flash);
-        std::memset(&world, 0, sizeof world);
+        worldtest::ClearGame();
         EmptyTrench();
         world.rowsPassed = RowsPassedWithEmptyReveal(1);
         world.hitFlash = flash;
@@ -582,7 +585,7 @@ TEST_F(Step, MissileStrikeExplodesAndIsAgedInTheSameStep) {
         m.position[1] = 0.6f;
         m.position[2] = 0.5f;
         m.velocity[1] = -0.5f;
-        UpdateWorld(0.1);
+        UpdateWorld(world, 0.1);
         EXPECT_EQ(m.active, 0);
         EXPECT_EQ(world.shields, flash > 0 ? 5 : 4);
         EXPECT_FLOAT_EQ(world.explosions[0].life, static_cast<float>(0.7f - 0.1));
@@ -593,7 +596,7 @@ TEST_F(Step, MissileStrikeExplodesAndIsAgedInTheSameStep) {
 TEST_F(Step, DemoWithNoShieldRestartsAtARandomLevelAndTheStepGoesOn) {
     for (std::uint32_t seed : {11u, 1200000000u, 2345678901u, 3456789012u, 4000000000u}) {
         SCOPED_TRACE(seed);
-        std::memset(&world, 0, sizeof world);
+        worldtest::ClearGame();
         worldtest::gameOverRequests = 0;
         EmptyTrench(4);
         world.rowsPassed = 17;
@@ -602,10 +605,10 @@ TEST_F(Step, DemoWithNoShieldRestartsAtARandomLevelAndTheStepGoesOn) {
         world.demo = 1;
         world.barrierRows[0] = BarrierColumns | 31u;
         world.shipY = 0.35f;
-        SeedRandom(seed);
+        world.random.state = seed;
         ReferenceGenerator reference(seed);
         const std::int32_t expectedLevel = reference.Int(9) + 1;  // the step draws nothing before the hit
-        UpdateWorld(0.1);
+        UpdateWorld(world, 0.1);
         EXPECT_EQ(worldtest::gameOverRequests, 0);
         EXPECT_EQ(world.demo, 1);
         EXPECT_EQ(world.level, expectedLevel);

@@ -34,10 +34,10 @@ protected:
         WorldTest::SetUp();
         EmptyTrench(3);
         seen.clear();
-        SetWorldEventHandler(Record);
+        world.events = Record;
     }
     void TearDown() override {
-        SetWorldEventHandler(nullptr);
+        world.events = nullptr;
         WorldTest::TearDown();
     }
     static void ExpectOnly(WorldEventKind kind, float x, float y) {
@@ -51,13 +51,13 @@ protected:
 TEST_F(WorldEvents, ABeamIsReportedWhenItStartsNotWhileItShowsOrWaits) {
     world.shipX = 0.3f;
     world.shipY = 0.7f;
-    FireLaser();
+    FireLaser(world);
     ExpectOnly(WorldEventKind::BeamFired, 0.3f, 0.7f);
-    FireLaser();                // during the beam: dropped
-    UpdateWorld(0.25);          // the beam ends, the cooldown starts
-    FireLaser();                // during the cooldown: remembered, not yet fired
+    FireLaser(world);                // during the beam: dropped
+    UpdateWorld(world, 0.25);          // the beam ends, the cooldown starts
+    FireLaser(world);                // during the cooldown: remembered, not yet fired
     EXPECT_EQ(seen.size(), 1u);
-    UpdateWorld(0.15);          // the cooldown ends and the remembered shot starts
+    UpdateWorld(world, 0.15);          // the cooldown ends and the remembered shot starts
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[1].kind, WorldEventKind::BeamFired);
 }
@@ -65,17 +65,17 @@ TEST_F(WorldEvents, ABeamIsReportedWhenItStartsNotWhileItShowsOrWaits) {
 TEST_F(WorldEvents, AShotGunAndAShotMissileAreReportedWhereTheyWere) {
     world.shipZ = 0.05f;
     world.gunRows[7] = 1u << 4;
-    FireLaser();
+    FireLaser(world);
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].kind, WorldEventKind::BeamFired);
     EXPECT_EQ(seen[1].kind, WorldEventKind::GunDestroyed);
     EXPECT_EQ(seen[1].x, world.gunSlots[4].x);
     EXPECT_EQ(seen[1].y, 7.5f);
     // The same beam, recast while it shows, ends at the explosion and reports nothing more.
-    UpdateWorld(0.01);
+    UpdateWorld(world, 0.01);
     EXPECT_EQ(seen.size(), 2u);
 
-    std::memset(&world, 0, sizeof world);
+    worldtest::ClearGame();
     EmptyTrench(3);
     seen.clear();
     Missile& m = world.missiles[3];
@@ -84,7 +84,7 @@ TEST_F(WorldEvents, AShotGunAndAShotMissileAreReportedWhereTheyWere) {
     m.position[1] = 6.0f;
     m.position[2] = 0.5f;
     world.shotAimX = world.shotAimY = 0.5f;
-    ResolveLaserShot();
+    ResolveLaserShot(world);
     ExpectOnly(WorldEventKind::MissileDestroyed, 0.625f, 6.0f);
 }
 
@@ -95,7 +95,7 @@ TEST_F(WorldEvents, AMissileThatStrikesTheShipIsReportedDestroyedAndTheHitCostsA
     m.position[1] = 0.5f;
     m.position[2] = 0.5f;
     world.shipY = 0.4f;
-    UpdateWorld(0.05);
+    UpdateWorld(world, 0.05);
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].kind, WorldEventKind::MissileDestroyed);
     EXPECT_EQ(seen[0].x, 0.6f);
@@ -107,12 +107,12 @@ TEST_F(WorldEvents, AMissileThatStrikesTheShipIsReportedDestroyedAndTheHitCostsA
 TEST_F(WorldEvents, ALaunchIsReportedAtItsLaunchPointAndAFullPoolReportsNothing) {
     const float position[3] = {1.16f, 12.38f, 0.5f};
     const float velocity[3] = {-0.1f, -0.5f, 0.0f};
-    LaunchMissile(position, velocity);
+    LaunchMissile(world, position, velocity);
     ExpectOnly(WorldEventKind::MissileLaunched, 1.16f, 12.38f);
 
     for (Missile& m : world.missiles) m.active = 1;
     seen.clear();
-    LaunchMissile(position, velocity);
+    LaunchMissile(world, position, velocity);
     EXPECT_TRUE(seen.empty());
 }
 
@@ -138,9 +138,9 @@ TEST_F(WorldEvents, HitsAndLevelsReportTheirOutcome) {
         world.demo = c.demo;
         world.hitFlash = 0.0f;
         if (c.levelUp) {
-            NextLevel();
+            NextLevel(world);
         } else {
-            ShipHit();
+            ShipHit(world);
         }
         ASSERT_EQ(seen.size(), c.expected.size());
         for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i].kind, c.expected[i]);

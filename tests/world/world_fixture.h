@@ -9,8 +9,8 @@
 #include <initializer_list>
 #include <vector>
 
-#include "weapons/random.h"
 #include "world/game_over_request.h"
+#include "world/random.h"
 #include "world/view.h"
 #include "world/world.h"
 
@@ -32,7 +32,7 @@ struct ReferenceGenerator {
     double Unit() { return Draw() * (1.0 / 32768.0 + 1.0 / 1073741824.0); }
 };
 
-// One scripted outcome of RandomInt(n); n = 0 accepts any draw (a RandomUnit in the sequence).
+// One scripted outcome of RandomInt(world.random, n); n = 0 accepts any draw (a RandomUnit in the sequence).
 struct ScriptedInt {
     int n;
     int value;
@@ -72,7 +72,7 @@ inline std::uint32_t SeedForFirstDraw(int draw, std::uint16_t variant = 0x5a5a) 
 // them in the reference sequence. Consumes draws; call it last.
 inline int DrawsUsedSince(std::uint32_t seed) {
     int next[4];
-    for (int& d : next) d = RandomDraw();
+    for (int& d : next) d = RandomDraw(world.random);
     ReferenceGenerator g(seed);
     int window[4];
     for (int& d : window) d = g.Draw();
@@ -86,6 +86,19 @@ inline int DrawsUsedSince(std::uint32_t seed) {
     return -1;
 }
 
+// Fills every game field of the World with the byte (0: a World of zeros), keeping what the run was
+// started with (its view, generator and handlers) as the test set them.
+inline void FillGame(int byte) {
+    const World kept = world;
+    std::memset(static_cast<void*>(&world), byte, sizeof world);
+    world.view = kept.view;
+    world.random = kept.random;
+    world.events = kept.events;
+    world.gameOver = kept.gameOver;
+}
+
+inline void ClearGame() { FillGame(0); }
+
 inline int gameOverRequests = 0;
 inline void CountGameOverRequest() { ++gameOverRequests; }
 
@@ -94,23 +107,20 @@ inline void CountGameOverRequest() { ++gameOverRequests; }
 class WorldTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::memset(&world, 0, sizeof world);
-        SeedRandom(1);
-        windowWidth = 640;
-        windowHeight = 480;
+        world = World{};
+        world.view = ViewSize{640, 480};
         gameOverRequests = 0;
-        SetGameOverHandler(&CountGameOverRequest);
+        world.gameOver = &CountGameOverRequest;
     }
     void TearDown() override {
-        SetGameOverHandler(nullptr);
-        windowWidth = 640;
-        windowHeight = 480;
+        world.gameOver = nullptr;
+        world.view = ViewSize{640, 480};
     }
 
     // The World of a running level-1 game with empty rows and the gun slots filled: a base for
     // focused step and weapon tests.
     static void EmptyTrench(std::int32_t level = 1) {
-        InitGunSlots();
+        InitGunSlots(world);
         world.level = level;
         world.speed = 1.0f;
         world.shields = 5;

@@ -1,14 +1,13 @@
-// The replay run: seeds the generator, starts the game and feeds it the script's commands.
-// The only writer of the World, the window size and the game-over handler in the tool, through the
-// scripted game's start and inputs.
+// The replay run: starts the game and feeds it the script's commands. The only writer of the World
+// in the tool, through the scripted game's start and inputs.
 #include <cerrno>
 #include <cstring>
 
 #include "record/playback.h"
 #include "record/state_line.h"
 #include "tools/sim/sim.h"
-#include "world/game_over_request.h"
 #include "world/step.h"
+#include "world/world.h"
 
 namespace {
 
@@ -53,17 +52,17 @@ int RunReplay(const SimOptions& options, const ScriptParse& script)
     static char outputBuffer[1 << 16];
     std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
 
-    SetGameOverHandler(RecordGameOver);
+    world.gameOver = RecordGameOver;
     GameStart defaults;
     defaults.generator = options.seed;
     defaults.level = options.level;
     defaults.windowWidth = options.windowWidth;
     defaults.windowHeight = options.windowHeight;
     defaults.demo = options.demo;
-    StartScriptedGame(StartFromScript(script.facts, defaults));
+    StartScriptedGame(world, StartFromScript(script.facts, defaults));
 
     std::uint64_t step = 0;
-    WriteStateLine(stdout, step, false);
+    WriteStateLine(stdout, world, step, false);
     if (OutputFailed()) {
         return Finish();
     }
@@ -73,14 +72,14 @@ int RunReplay(const SimOptions& options, const ScriptParse& script)
         case CommandKind::Fire:
         case CommandKind::Window:
         case CommandKind::Check:
-            ApplyScriptInput(command);
+            ApplyScriptInput(world, command);
             break;
         case CommandKind::Step:
             for (std::int32_t i = 0; i < command.count; ++i) {
-                UpdateWorld(command.dt);
+                UpdateWorld(world, command.dt);
                 ++step;
                 // The step that ended a player's game ran to its end; its line is the last.
-                WriteStateLine(stdout, step, gameOverRequested);
+                WriteStateLine(stdout, world, step, gameOverRequested);
                 if (gameOverRequested || OutputFailed()) {
                     return Finish();
                 }

@@ -5,17 +5,15 @@
 
 #include <cstdint>
 
-// Sets the generator's state. The state is 1 until the first call.
-void SeedRandom(std::uint32_t seed);
-
-// The generator's state as it is now; reading it draws nothing.
-std::uint32_t RandomState();
+struct RandomGenerator {
+    std::uint32_t state = 1;  // 1 until seeded; written only by a seeding and the draws
+};
 
 // One raw draw, 0..32767.
-int RandomDraw();
+int RandomDraw(RandomGenerator& generator);
 
 // An integer in 0..n-1 for n >= 1 (0 for n = 0): (draw * n) / 32768. n must be small.
-int RandomInt(int n);
+int RandomInt(RandomGenerator& generator, int n);
 
 // A fraction from 0 to 1 inclusive (the last draw gives 0.99999999907).
-double RandomUnit();
+double RandomUnit(RandomGenerator& generator);

@@ -1,5 +1,5 @@
 // Vector and ray geometry. Scalars are worked in double; every vector written is stored as floats.
-#include "weapons/geometry.h"
+#include "world/geometry.h"
 
 #include <cmath>
 

@@ -170,7 +170,7 @@ int main(int argc, char** argv)
         return kUsageError;
     }
     const std::string display = DisplayName(argc, argv);
-    const DisplayProbe probe = ProbeDisplay(display);
+    DisplayProbe probe = ProbeDisplay(display);
     if (!probe.opened) {
         // Quoted as every other message quotes what it was given: the name comes from the command
         // line or the environment and may hold a terminal escape or run to any length.
@@ -183,6 +183,7 @@ int main(int argc, char** argv)
     ChooseRasterizerThreads();
 
     OpenGameWindow(argc, argv, parsed.options.window);
+    CloseDisplayProbe(probe);  // GLUT is connected: the server no longer has the probe as its only client
     InitializeGame(parsed.options, givenOptions);
     CheckGLError("Initialization");
 

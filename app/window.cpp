@@ -244,9 +244,16 @@ void GlutReshape(int width, int height)
         DriveWindowMode();
     }
     if (WindowSettled()) {
-        // What the player last had as a window is what leaving full screen gives back.
-        savedWidth = windowWidth;
-        savedHeight = windowHeight;
+        // What the player last had as a window is what leaving full screen gives back. A reshape
+        // can report a size from before the last step: the step lands on the X server's answer,
+        // which comes ahead of the configure events still queued. Only a size the window still has
+        // is the player's; taken from a stale report, the full screen's size would come back as
+        // the window's on the next F1.
+        const WindowRect area = GameWindowPlace().area;
+        if (area.width == width && area.height == height) {
+            savedWidth = windowWidth;
+            savedHeight = windowHeight;
+        }
     }
 }
 

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <thread>
 
+#include "common/regular_file.h"
+
 namespace {
 
 int RealOpen(const char* path, int flags, mode_t mode)
@@ -81,8 +83,11 @@ bool FlushFolder(const std::string& folder, std::string* reason)
 }
 
 bool WriteFileDurably(const std::string& folder, const std::string& name, const std::string& content,
-                      std::string* reason, const std::string& backupName)
+                      std::string* reason, const std::string& backupName, bool* inPlace)
 {
+    if (inPlace != nullptr) {
+        *inPlace = false;
+    }
     const std::string temporary = TemporaryName(folder, name);
     const int fd = calls.open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
@@ -109,6 +114,9 @@ bool WriteFileDurably(const std::string& folder, const std::string& name, const 
         ::unlink(temporary.c_str());
         return false;
     }
+    if (inPlace != nullptr) {
+        *inPlace = true;
+    }
     return FlushFolder(folder, reason);
 }
 
@@ -134,17 +142,13 @@ ReadStatus ReadFileBounded(const std::string& path, std::size_t limit, std::stri
 {
     content->clear();
     *size = 0;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int fd = OpenRegularFile(path, reason);
     if (fd < 0) {
-        if (errno == ENOENT) {
-            return ReadStatus::Missing;
-        }
-        *reason = std::strerror(errno);
-        return ReadStatus::Failed;
+        return errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
     }
     struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        *reason = "not a regular file";
+    if (fstat(fd, &info) != 0) {
+        *reason = std::strerror(errno);
         ::close(fd);
         return ReadStatus::Failed;
     }
@@ -184,7 +188,7 @@ ReadStatus ReadFileBounded(const std::string& path, std::size_t limit, std::stri
 FolderLock::FolderLock(const std::string& folder, const std::string& name)
 {
     const std::string path = folder + "/" + name;
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fd_ < 0) {
         reason_ = "cannot open the lock " + path + ": " + std::strerror(errno);
         return;

@@ -24,9 +24,10 @@ void SetFileWriteCalls(const FileWriteCalls& calls);
 // Replaces folder/name with content as described above. With a backupName, the old file takes that
 // name too once the new one is safely on disk, just before the rename. On failure the old file and
 // its backup are untouched, no new file is left behind, and reason says what failed ("No space left
-// on device").
+// on device") — unless only the folder's flush after the rename failed: then inPlace is set, the new
+// file is the one named name, and it may not be on disk yet.
 bool WriteFileDurably(const std::string& folder, const std::string& name, const std::string& content,
-                      std::string* reason, const std::string& backupName = {});
+                      std::string* reason, const std::string& backupName = {}, bool* inPlace = nullptr);
 
 // Gives the file at fromPath the name folder/to as well (a hard link made under a temporary name and
 // renamed over to), then flushes the folder. The file's bytes are not copied.
@@ -39,6 +40,8 @@ bool FlushFolder(const std::string& folder, std::string* reason);
 enum class ReadStatus { Read, Missing, TooLarge, Failed };
 
 // Reads a whole file of at most limit bytes. A larger one is not read at all (its size is in size).
+// A symbolic link to a regular file is followed; anything else (a FIFO, a directory, a socket, a
+// device) fails at once, reason naming what it is.
 ReadStatus ReadFileBounded(const std::string& path, std::size_t limit, std::string* content,
                            unsigned long long* size, std::string* reason);
 

@@ -56,12 +56,18 @@ struct LoadedTable {
     std::string message;           // one line, when something is to be said
 };
 
-// The backup's table when it is sound.
-bool ReadBackup(const std::string& folder, ScoreTable& table)
+// The backup's table when it is sound. A backup that is there but cannot be read at all (not a
+// file, a failed read) is said in unreadable.
+bool ReadBackup(const std::string& folder, ScoreTable& table, std::string* unreadable = nullptr)
 {
     std::string text, reason;
     unsigned long long size = 0;
-    if (ReadFileBounded(folder + "/" + kBackupFileName, kMaxTableBytes, &text, &size, &reason) != ReadStatus::Read) {
+    const std::string path = folder + "/" + kBackupFileName;
+    const ReadStatus read = ReadFileBounded(path, kMaxTableBytes, &text, &size, &reason);
+    if (read == ReadStatus::Failed && unreadable != nullptr) {
+        *unreadable = "cannot read the score table's backup " + path + ": " + reason;
+    }
+    if (read != ReadStatus::Read) {
         return false;
     }
     ParsedTable parsed = ParseScoreTable(text);
@@ -100,7 +106,7 @@ LoadedTable LoadTable(const std::string& folder, bool setAside)
     const ReadStatus read = ReadFileBounded(path, kMaxTableBytes, &text, &size, &reason);
     if (read == ReadStatus::Missing) {
         // The first game, or a table set aside earlier: the backup, when there is a sound one.
-        ReadBackup(folder, loaded.table);
+        ReadBackup(folder, loaded.table, &loaded.message);
         return loaded;
     }
     if (read == ReadStatus::Failed) {
@@ -183,17 +189,22 @@ ScoreEntry EntryFor(const std::string& folder, const FinishedGame& game)
 }
 
 // Writes the new table, the old one becoming the backup once the new one is on disk; false after
-// saying why.
+// saying why when the old table is still the one in place.
 bool WriteTable(const std::string& folder, const ScoreTable& table, bool oldIsSound)
 {
     const std::string path = folder + "/" + kTableFileName;
     std::string reason;
-    if (!WriteFileDurably(folder, kTableFileName, FormatScoreTable(table), &reason,
-                          oldIsSound ? kBackupFileName : "")) {
-        Say("cannot write the score table " + path + ": " + reason + "; the table is left as it was");
-        return false;
+    bool inPlace = false;
+    if (WriteFileDurably(folder, kTableFileName, FormatScoreTable(table), &reason, oldIsSound ? kBackupFileName : "",
+                         &inPlace)) {
+        return true;
     }
-    return true;
+    if (inPlace) {
+        Say("the score table " + path + " is in place, but may not be on disk yet: " + reason);
+        return true;
+    }
+    Say("cannot write the score table " + path + ": " + reason + "; the table is left as it was");
+    return false;
 }
 
 // The last game's recording as last.vrec; the file in the recordings folder is removed when no entry

@@ -18,6 +18,10 @@ double ClockSeconds();
 // Seconds after which the count wraps: 2^32 ms.
 constexpr double kClockWrapSeconds = 4294967.296;
 
+// The longest step the World is advanced by in one idle tick of play, however long the program
+// stalled (a longer tick is cut to it).
+constexpr double kMaxPlayStep = 1.0;
+
 // The time from one reading to the next, in seconds.
 struct ClockTick {
     double seconds;  // now - last; after a wrap, corrected by kClockWrapSeconds (never negative)

@@ -142,6 +142,14 @@ DisplayProbe ProbeDisplay(const std::string& name)
     }
     probe.opened = true;
     probe.refreshHz = FirstMonitorRefreshHz(display);
-    XCloseDisplay(display);
+    probe.connection = display;
     return probe;
+}
+
+void CloseDisplayProbe(DisplayProbe& probe)
+{
+    if (probe.connection != nullptr) {
+        XCloseDisplay(probe.connection);
+        probe.connection = nullptr;
+    }
 }

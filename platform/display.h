@@ -8,14 +8,20 @@
 // (empty when neither is set).
 std::string DisplayName(int argc, char** argv);
 
-// What one short connection to the named display tells before GLUT opens its own.
+struct _XDisplay;
+
+// What a connection to the named display tells before GLUT opens its own.
 struct DisplayProbe {
     bool opened = false;     // false when it cannot be opened or the name is empty
     double refreshHz = 0.0;  // the refresh rate of the screen's first lit monitor (RandR); 0 when unknown
+    _XDisplay* connection = nullptr;  // the probe's own, open until CloseDisplayProbe
 };
 
-// Opens the named display, reads its refresh rate and closes it again.
+// Opens the named display and reads its refresh rate. The connection stays open: an X server with no
+// other client resets when its last one closes, and a GLUT connecting during the reset is refused, so
+// the probe's is closed (CloseDisplayProbe) only once GLUT has its own.
 DisplayProbe ProbeDisplay(const std::string& name);
+void CloseDisplayProbe(DisplayProbe& probe);
 
 // The window's size and place from the last -geometry WxH+X+Y on the command line (GLUT takes the
 // last one too), for a screen of the given size: a part left out keeps the default size, or

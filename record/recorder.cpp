@@ -3,6 +3,7 @@
 // on the frame path allocates or waits for the disk. A crash or a kill loses at most the lines of
 // the last 50 ms and the step run still being counted: what is on disk is a playable prefix.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -55,6 +56,7 @@ std::string recordingPath;
 
 std::uint64_t stepsRecorded = 0;     // dts recorded, i.e. UpdateWorld calls of the game so far
 std::uint64_t lastCheckAt = 0;       // step count of the last check line
+std::uint64_t runningDigest = kFnvOffsetBasis;  // the state before each step so far, folded
 double runDt = 0.0;                  // the step length of the run being counted
 std::int32_t runCount = 0;           // steps in that run; 0 for none
 std::array<double, kStepSlotCount> slotDt{};
@@ -306,6 +308,7 @@ void ResetInputs()
 {
     stepsRecorded = 0;
     lastCheckAt = 0;
+    runningDigest = kFnvOffsetBasis;
     runCount = 0;
     slotSet.fill(false);
     nextSlot = 0;
@@ -330,6 +333,9 @@ std::string CloseRecording()
         error = std::strerror(failed);
     } else if (::fsync(fileDescriptor) != 0) {
         error = std::strerror(errno);
+    } else if (struct stat info {}; fstat(fileDescriptor, &info) == 0 && info.st_nlink == 0) {
+        // Written whole to a file no folder names any more: it goes with the close.
+        error = "it was removed while the game was played";
     }
     if (::close(fileDescriptor) != 0 && error.empty() && errno != EINTR) {
         error = std::strerror(errno);
@@ -374,11 +380,13 @@ void RecordStep(double dt)
     }
     FlushAim();
     if (stepsRecorded > 0 && stepsRecorded % kCheckEvery == 0 && lastCheckAt != stepsRecorded) {
-        // The World as the replay has it at this point of the file: every input before it applied.
+        // Every state the game has stepped from so far, as the replay has them at this point of
+        // the file: each with every input before its step applied.
         FlushRun();
-        Line().Word("check").Number(stepsRecorded).Hex(StateLineDigest(world, stepsRecorded, false)).Publish();
+        Line().Word("check").Number(stepsRecorded).Hex(runningDigest).Publish();
         lastCheckAt = stepsRecorded;
     }
+    runningDigest = FoldState(world, runningDigest, stepsRecorded, false);
     if (runCount > 0 && runCount < INT32_MAX && std::memcmp(&dt, &runDt, sizeof dt) == 0) {
         runCount += 1;
     } else {
@@ -438,7 +446,7 @@ FinishedRecording FinishRecording()
         return finished;
     }
     FlushInputs();
-    const std::uint64_t digest = StateLineDigest(world, stepsRecorded, true);
+    const std::uint64_t digest = FoldState(world, runningDigest, stepsRecorded, true);
     Line()
         .Word("end")
         .Number(world.score)

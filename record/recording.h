@@ -33,7 +33,7 @@ bool RecordingOpen();
 struct FinishedRecording {
     bool ok;                 // the file holds the whole game and its closing line, on disk
     std::string path;
-    std::string digest;      // 16 hex digits: FNV-1a 64 of the last state line
+    std::string digest;      // 16 hex digits: the end line's, every step's state and the last folded
     std::int32_t score, level, rows;
     std::string date;
     std::int32_t windowWidth, windowHeight;  // as the game started
@@ -49,7 +49,9 @@ FinishedRecording FinishRecording();
 // while no recording is open.
 void AbandonRecording();
 
-enum class VerifyStatus { Proven, Mismatch, CutShort, OtherFormatVersion, BadInput };
+// Proven: the recording replays on this version of the game to the score its closing line says. It
+// says nothing of who or what made the inputs: a patient script makes the same file as a player.
+enum class VerifyStatus { Proven, Mismatch, CutShort, OtherFormatVersion, BadInput, OtherGameVersion };
 
 struct VerifyResult {
     VerifyStatus status;

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <new>
 
+#include "common/regular_file.h"
+
 namespace {
 
 // Splits a line at blanks (spaces, tabs, a carriage return from a CRLF file).
@@ -246,10 +248,11 @@ std::string ParseFormat(std::string_view text, ReaderState& state)
         return std::string("'") + kRecordingFormatName + "' must be the first line of a recording";
     }
     std::string error = ParseField(text, facts.formatVersion, "format version", "an int");
-    if (error.empty() && facts.formatVersion != kRecordingFormatVersion) {
-        state.result->otherFormatVersion = facts.formatVersion;
+    if (error.empty() &&
+        (facts.formatVersion < kOldestRecordingFormatVersion || facts.formatVersion > kRecordingFormatVersion)) {
+        state.result->otherFormat = true;
         error = "a recording of format version " + Quote(text) + ", which this build does not read (it reads " +
-                std::to_string(kRecordingFormatVersion) + ")";
+                std::to_string(kOldestRecordingFormatVersion) + " to " + std::to_string(kRecordingFormatVersion) + ")";
     }
     facts.isRecording = error.empty();
     return error;
@@ -468,17 +471,9 @@ float PointAimY(std::int32_t y, std::int32_t height)
 
 namespace {
 
-// The file of path ("-": standard input) read with the sink, or kept when it is null.
-ScriptParse ReadPath(const std::string& path, const ScriptSink* sink, bool twice)
+// The script in file, shown as shown in messages, read with the sink, or kept when it is null.
+ScriptParse ReadOpenFile(std::FILE* file, const std::string& shown, const ScriptSink* sink, bool twice)
 {
-    const bool fromStdin = path == "-";
-    std::FILE* file = fromStdin ? stdin : std::fopen(path.c_str(), "rb");
-    const std::string shown = fromStdin ? "standard input" : "script " + QuotePath(path);
-    if (file == nullptr) {
-        ScriptParse result;
-        result.error = "cannot read " + shown + ": " + std::strerror(errno);
-        return result;
-    }
     ScriptParse result;
     // Checked in full first where the file can be read again from its start: then a bad line or
     // a file that is no recording reaches the sink with nothing played.
@@ -504,27 +499,72 @@ ScriptParse ReadPath(const std::string& path, const ScriptSink* sink, bool twice
         result = sink == nullptr ? ReadScriptFrom(file, shown, 1)
                                  : StreamScriptFrom(file, shown, 1, twice ? onlyRecorded : *sink);
     }
+    return result;
+}
+
+// The file of path ("-": standard input) read with the sink, or kept when it is null. A script may
+// come from anything that reads, a pipe included.
+ScriptParse ReadPath(const std::string& path, const ScriptSink* sink)
+{
+    const bool fromStdin = path == "-";
+    std::FILE* file = fromStdin ? stdin : std::fopen(path.c_str(), "rb");
+    const std::string shown = fromStdin ? "standard input" : "script " + QuotePath(path);
+    if (file == nullptr) {
+        ScriptParse result;
+        result.error = "cannot read " + shown + ": " + std::strerror(errno);
+        return result;
+    }
+    ScriptParse result = ReadOpenFile(file, shown, sink, false);
     if (!fromStdin) {
         std::fclose(file);
     }
     return result;
 }
 
-// ReadPath for a file that must be a recording.
-ScriptParse ReadRecordingPath(const std::string& path, const ScriptSink* sink)
+// A recording named by its path must be a regular file (or a link to one): a FIFO, a socket or a
+// device is refused before anything waits on it. Returns the file, or null with the error set.
+std::FILE* OpenRecordingFile(const std::string& path, ScriptParse& refused)
 {
+    std::string reason;
+    const int fd = OpenRegularFile(path, &reason);
+    if (fd < 0) {
+        refused.error = "cannot read script " + QuotePath(path) + ": " + reason;
+        return nullptr;
+    }
     struct stat info {};
-    if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > kMaxRecordingBytes) {
-        ScriptParse refused;
+    if (fstat(fd, &info) == 0 && info.st_size > kMaxRecordingBytes) {
         refused.error = "it is " + std::to_string(static_cast<long long>(info.st_size)) +
                         " bytes, more than any game's recording (" + std::to_string(kMaxRecordingBytes >> 20) +
                         " MiB)";
-        return refused;
+        ::close(fd);
+        return nullptr;
     }
-    ScriptParse read = ReadPath(path, sink, true);
-    if (read.error.empty() && !read.facts.isRecording) {
-        read.error = std::string("not a game's recording: its first line is not '") + kRecordingFormatName + " " +
-                     std::to_string(kRecordingFormatVersion) + "'";
+    std::FILE* file = fdopen(fd, "rb");
+    if (file == nullptr) {
+        refused.error = "cannot read script " + QuotePath(path) + ": " + std::strerror(errno);
+        ::close(fd);
+    }
+    return file;
+}
+
+// ReadPath for a file that must be a recording. Whatever does not start as one is "not a
+// recording", its lines neither judged in the script's words nor shown.
+ScriptParse ReadRecordingPath(const std::string& path, const ScriptSink* sink)
+{
+    const bool fromStdin = path == "-";
+    ScriptParse read;
+    std::FILE* file = fromStdin ? stdin : OpenRecordingFile(path, read);
+    if (file == nullptr) {
+        return read;
+    }
+    read = ReadOpenFile(file, fromStdin ? "standard input" : "script " + QuotePath(path), sink, true);
+    if (!fromStdin) {
+        std::fclose(file);
+    }
+    if (!read.facts.isRecording && !read.otherFormat && !read.readFailed) {
+        read.commands = {};
+        read.error = std::string("not a recording (the first line of a game's recording is '") +
+                     kRecordingFormatName + " " + std::to_string(kRecordingFormatVersion) + "')";
     }
     return read;
 }
@@ -544,8 +584,7 @@ struct ScriptLines {
     bool lastTaken = false;
 
     // The next whole line, without its newline; false at the end or at a line too long. A last line
-    // without its newline counts when unterminatedCounts (in a recording it is one cut off by a
-    // crash or a full disk: the recording ends before it).
+    // without its newline counts when unterminatedCounts (lastTaken says it was one).
     bool Next(std::string_view& text, bool unterminatedCounts)
     {
         while (error.empty()) {
@@ -602,6 +641,18 @@ struct ScriptLines {
     }
 };
 
+// A recording's last line without its newline is one a crash or a full disk cut off, and the
+// recording ends before it, unless it is the whole closing line: only its newline was lost.
+bool CutOff(const ScriptLines& lines, std::string_view text, const RecordingFacts& facts)
+{
+    if (!lines.lastTaken || !facts.isRecording) {
+        return false;
+    }
+    const std::vector<std::string_view> words = SplitWords(text);
+    RecordingFacts closing;
+    return words.size() != 5 || words[0] != "end" || !ParseEnd(words, closing).empty();
+}
+
 // The error of a read that stopped: at a line, or a failed read of the file.
 void ReportStop(ScriptLines& lines, const std::string& shown, ScriptParse& result)
 {
@@ -611,6 +662,7 @@ void ReportStop(ScriptLines& lines, const std::string& shown, ScriptParse& resul
         result.commands = {};
         result.error = "script line " + std::to_string(lines.lineNumber) + ": " + lines.error;
     } else if (failed) {
+        result.readFailed = true;
         result.error = "cannot read " + shown + ": " + std::strerror(readError);
     }
 }
@@ -620,11 +672,11 @@ void ReadLines(std::FILE* file, const std::string& shown, std::uint64_t firstLin
                ScriptParse& result)
 {
     ReaderState state{&result, sink};
-    static ScriptLines lines;  // static: its buffers are large for some threads' stacks
+    static thread_local ScriptLines lines;  // not on the stack: its buffers are large for some threads
     lines.Reset(file, firstLine);
     try {
         std::string_view text;
-        while (lines.Next(text, !result.facts.isRecording)) {
+        while (lines.Next(text, true) && !CutOff(lines, text, result.facts)) {
             lines.error = ParseLine(text, lines.lineNumber, state);
             if (!lines.error.empty()) {
                 break;
@@ -651,7 +703,7 @@ ScriptParse StreamRecording(const std::string& path, const ScriptSink& sink)
 
 ScriptParse ReadScript(const std::string& path)
 {
-    return ReadPath(path, nullptr, false);
+    return ReadPath(path, nullptr);
 }
 
 ScriptParse ReadScriptFrom(std::FILE* file, const std::string& shown, std::uint64_t firstLine)
@@ -707,10 +759,16 @@ bool RecordingReader::Open(const std::string& path, std::string* error)
     state_->Close();
     state_->parse = ScriptParse{};
     state_->reader = ReaderState{&state_->parse, &state_->sink};
-    state_->file = std::fopen(path.c_str(), "rb");
+    std::string reason;
+    const int fd = OpenRegularFile(path, &reason);
+    state_->file = fd < 0 ? nullptr : fdopen(fd, "rb");
     if (state_->file == nullptr) {
+        if (fd >= 0) {
+            reason = std::strerror(errno);
+            ::close(fd);
+        }
         if (error != nullptr) {
-            *error = "cannot read script " + QuotePath(path) + ": " + std::strerror(errno);
+            *error = "cannot read script " + QuotePath(path) + ": " + reason;
         }
         return false;
     }
@@ -722,7 +780,8 @@ bool RecordingReader::Next(ScriptCommand& command)
 {
     State& s = *state_;
     std::string_view text;
-    while (s.file != nullptr && s.lines.error.empty() && s.lines.Next(text, !s.parse.facts.isRecording)) {
+    while (s.file != nullptr && s.lines.error.empty() && s.lines.Next(text, true) &&
+           !CutOff(s.lines, text, s.parse.facts)) {
         s.has = false;
         s.lines.error = ParseLine(text, s.lines.lineNumber, s.reader);
         if (!s.lines.error.empty()) {

@@ -17,10 +17,12 @@
 
 #include "common/quote.h"
 
-// The recording format this build writes and reads: the first line of a recording is
-// "vektrel-recording 1".
+// The recording format this build writes, "vektrel-recording 2" on a recording's first line. It
+// reads the first format too: its check and end digests are of the state line at that step alone,
+// where the second's are the running digest of every step's state (record/state_line.h).
 constexpr const char* kRecordingFormatName = "vektrel-recording";
-constexpr std::int32_t kRecordingFormatVersion = 1;
+constexpr std::int32_t kRecordingFormatVersion = 2;
+constexpr std::int32_t kOldestRecordingFormatVersion = 1;
 
 // A gun row at level L takes L draws and the level lasts 40 L rows: 10000 is far beyond any game
 // and keeps every count of the world well inside 32 bits.
@@ -71,8 +73,9 @@ struct ScriptParse {
     std::vector<ScriptCommand> commands;
     RecordingFacts facts;
     std::string error;
-    // Set with the error when the script is a recording of another format version: that version.
-    std::int32_t otherFormatVersion = 0;
+    // Set with the error when the script is a recording of a format version this build does not read.
+    bool otherFormat = false;
+    bool readFailed = false;  // the error is a failed read of the file, not a line of it
 };
 
 // The aim a pointer at pixel column x (row y, counted from the top) of a window width (height)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "record/state_line.h"
 #include "world/world.h"
@@ -70,6 +71,9 @@ public:
     }
 
     void Key(const char* key) { Format(",\"%s\":", key); }
+    void Int(std::int64_t value) { Format("%lld", static_cast<long long>(value)); }
+    void Unsigned(std::uint64_t value) { Format("%llu", static_cast<unsigned long long>(value)); }
+    void Flag(bool) {}  // written with the closing text
 
     void WriteTo(std::FILE* out) const { std::fwrite(text_, 1, used_, out); }
 
@@ -80,42 +84,55 @@ private:
     std::size_t used_ = 0;
 };
 
-void WriteMissiles(LineBuffer& line, const World& world)
+// The state's fields in the line's order, handed to a writer: the line's text (LineBuffer) or the
+// running digest's bytes (StateFold). The one list of what "the state" is.
+template <typename Out>
+void VisitMissiles(Out& out, const World& world)
 {
-    line.Text("[");
+    out.Text("[");
     for (int i = 0; i < kMissileCount; ++i) {
         const Missile& missile = world.missiles[i];
-        line.Format("%s{\"active\":%d,\"position\":", i == 0 ? "" : ",", static_cast<int>(missile.active));
-        line.Vector(missile.position);
-        line.Text(",\"velocity\":");
-        line.Vector(missile.velocity);
-        line.Text("}");
+        out.Text(i == 0 ? "{\"active\":" : ",{\"active\":");
+        out.Int(missile.active);
+        out.Text(",\"position\":");
+        out.Vector(missile.position);
+        out.Text(",\"velocity\":");
+        out.Vector(missile.velocity);
+        out.Text("}");
     }
-    line.Text("]");
+    out.Text("]");
 }
 
-void WriteExplosions(LineBuffer& line, const World& world)
+template <typename Out>
+void VisitExplosions(Out& out, const World& world)
 {
-    line.Text("[");
+    out.Text("[");
     for (int i = 0; i < kExplosionCount; ++i) {
         const Explosion& explosion = world.explosions[i];
-        line.Format("%s{\"life\":", i == 0 ? "" : ",");
-        line.Float(explosion.life);
-        line.Text(",\"center\":");
-        line.Vector(explosion.center);
-        line.Text("}");
+        out.Text(i == 0 ? "{\"life\":" : ",{\"life\":");
+        out.Float(explosion.life);
+        out.Text(",\"center\":");
+        out.Vector(explosion.center);
+        out.Text("}");
     }
-    line.Text("]");
+    out.Text("]");
 }
 
-void FillStateLine(LineBuffer& line, const World& world, std::uint64_t step, bool gameOver)
+template <typename Out>
+void VisitState(Out& out, const World& world, std::uint64_t step, bool gameOver)
 {
-    line.Format("{\"step\":%llu", static_cast<unsigned long long>(step));
-    line.Format(",\"score\":%d,\"level\":%d,\"shields\":%d", static_cast<int>(world.score),
-                static_cast<int>(world.level), static_cast<int>(world.shields));
-    line.Key("speed");
-    line.Float(world.speed);
-    line.Format(",\"rowsPassed\":%d", static_cast<int>(world.rowsPassed));
+    out.Text("{\"step\":");
+    out.Unsigned(step);
+    out.Key("score");
+    out.Int(world.score);
+    out.Key("level");
+    out.Int(world.level);
+    out.Key("shields");
+    out.Int(world.shields);
+    out.Key("speed");
+    out.Float(world.speed);
+    out.Key("rowsPassed");
+    out.Int(world.rowsPassed);
 
     const struct {
         const char* key;
@@ -126,58 +143,105 @@ void FillStateLine(LineBuffer& line, const World& world, std::uint64_t step, boo
         {"cooldown", world.cooldown},
     };
     for (const auto& field : floats) {
-        line.Key(field.key);
-        line.Float(field.value);
+        out.Key(field.key);
+        out.Float(field.value);
     }
-    line.Format(",\"firePending\":%d", static_cast<int>(world.firePending));
-    line.Key("hitFlash");
-    line.Float(world.hitFlash);
-    line.Key("messageFade");
-    line.Float(world.messageFade);
-    line.Key("message");
-    line.String(world.message);
-    line.Key("shotPoint");
-    line.Vector(world.shotPoint);
+    out.Key("firePending");
+    out.Int(world.firePending);
+    out.Key("hitFlash");
+    out.Float(world.hitFlash);
+    out.Key("messageFade");
+    out.Float(world.messageFade);
+    out.Key("message");
+    out.String(world.message);
+    out.Key("shotPoint");
+    out.Vector(world.shotPoint);
 
-    line.Key("barrierRows");
+    out.Key("barrierRows");
     for (int i = 0; i < kRowCount; ++i) {
-        line.Format("%c%u", i == 0 ? '[' : ',', static_cast<unsigned>(world.barrierRows[i]));
+        out.Text(i == 0 ? "[" : ",");
+        out.Unsigned(world.barrierRows[i]);
     }
-    line.Text("]");
-    line.Key("gunRows");
+    out.Text("]");
+    out.Key("gunRows");
     for (int i = 0; i < kRowCount; ++i) {
-        line.Format("%c%d", i == 0 ? '[' : ',', static_cast<int>(world.gunRows[i]));
+        out.Text(i == 0 ? "[" : ",");
+        out.Int(world.gunRows[i]);
     }
-    line.Text("]");
-    line.Key("missiles");
-    WriteMissiles(line, world);
-    line.Key("explosions");
-    WriteExplosions(line, world);
-    line.Format(",\"gameOver\":%s}\n", gameOver ? "true" : "false");
+    out.Text("]");
+    out.Key("missiles");
+    VisitMissiles(out, world);
+    out.Key("explosions");
+    VisitExplosions(out, world);
+    out.Key("gameOver");
+    out.Text(gameOver ? "true}\n" : "false}\n");
+    out.Flag(gameOver);
 }
+
+// The running digest's writer: FNV-1a over each value's bytes as the World holds them (a float's bit
+// pattern, an integer's 8 bytes, a message's characters and its end), none of the line's punctuation.
+// Cheap enough for every step of a game; it tells apart what the line's %.9g already does, and more.
+class StateFold {
+public:
+    explicit StateFold(std::uint64_t hash) : hash_(hash) {}
+    void Text(const char*) {}
+    void Key(const char*) {}
+    void Int(std::int64_t value) { Bytes(&value, sizeof value); }
+    void Unsigned(std::uint64_t value) { Bytes(&value, sizeof value); }
+    void Float(float value) { Bytes(&value, sizeof value); }
+    void Vector(const float* v) { Bytes(v, 3 * sizeof(float)); }
+    void Flag(bool value) { Int(value ? 1 : 0); }
+    void String(const char* text)
+    {
+        if (text == nullptr) {
+            Int(-1);
+            return;
+        }
+        Bytes(text, std::strlen(text) + 1);
+    }
+    std::uint64_t Hash() const { return hash_; }
+
+private:
+    void Bytes(const void* data, std::size_t size)
+    {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i) {
+            hash_ ^= bytes[i];
+            hash_ *= kFnvPrime;
+        }
+    }
+    std::uint64_t hash_;
+};
 
 }  // namespace
 
 void WriteStateLine(std::FILE* out, const World& world, std::uint64_t step, bool gameOver)
 {
     LineBuffer line;
-    FillStateLine(line, world, step, gameOver);
+    VisitState(line, world, step, gameOver);
     line.WriteTo(out);
 }
 
 std::uint64_t StateLineDigest(const World& world, std::uint64_t step, bool gameOver)
 {
     LineBuffer line;
-    FillStateLine(line, world, step, gameOver);
+    VisitState(line, world, step, gameOver);
     return line.Digest();
+}
+
+std::uint64_t FoldState(const World& world, std::uint64_t hash, std::uint64_t step, bool gameOver)
+{
+    StateFold fold(hash);
+    VisitState(fold, world, step, gameOver);
+    return fold.Hash();
 }
 
 std::uint64_t Fnv1a64(const char* bytes, std::size_t size)
 {
-    std::uint64_t hash = 0xcbf29ce484222325u;
+    std::uint64_t hash = kFnvOffsetBasis;
     for (std::size_t i = 0; i < size; ++i) {
         hash ^= static_cast<unsigned char>(bytes[i]);
-        hash *= 0x100000001b3u;
+        hash *= kFnvPrime;
     }
     return hash;
 }

@@ -2,8 +2,10 @@
 // its check lines and its closing line. The game's own World is never touched, so a check may run
 // while a game goes on.
 #include <charconv>
+#include <cmath>
 #include <memory>
 
+#include "platform/clock.h"
 #include "record/playback.h"
 #include "record/recording.h"
 #include "record/script.h"
@@ -37,11 +39,36 @@ std::string Standing(std::int32_t score, std::int32_t level, std::int32_t rows)
 
 struct Played {
     std::uint64_t steps = 0;        // UpdateWorld calls made
+    std::uint64_t digest = kFnvOffsetBasis;  // the running digest of the states stepped from
     std::uint64_t lastMatch = 0;    // step count of the last check that matched (0: the start)
     bool checkFailed = false;
     std::uint64_t failedAt = 0;     // the failed check's step count
     bool inputsLeft = false;        // the game ended with inputs of the recording still to come
+    std::string refusal;            // why the recording cannot be a game's; empty while none
+    std::string otherVersion;       // the game's version the recording names, when not this one
 };
+
+// Whether the game's clock can give dt as a step: the difference of two readings of a millisecond
+// count, each taken as count * 0.001 in double precision (with the count's wrap added back), cut to
+// kMaxPlayStep. Such a difference lies within a few billionths of a second of a whole number of
+// milliseconds; a tenth of a microsecond is far outside that rounding and far inside any other length.
+bool ClockCanGive(double dt)
+{
+    if (!(dt >= 0.0 && dt <= kMaxPlayStep)) {
+        return false;
+    }
+    const double milliseconds = std::round(dt * 1000.0);
+    return std::fabs(dt - milliseconds * 0.001) <= 1e-7;
+}
+
+std::string StepRefusal(const ScriptCommand& command)
+{
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%.17g", command.dt);
+    return "line " + std::to_string(command.line) + ": the step length " + shown +
+           " s is not one the game's clock gives (a whole number of milliseconds, from 0 to " +
+           std::to_string(static_cast<int>(kMaxPlayStep * 1000.0)) + ")";
+}
 
 // Plays a recording's commands as they are read. The game starts at the first command that needs
 // it, when the header lines (which come before the first aim, fire or step) have all been read; a
@@ -55,10 +82,19 @@ struct Player {
     bool done = false;           // a check failed, or the game ended with inputs still to come
     bool windowWaits = false;    // a window line came before the start
     ScriptCommand window{CommandKind::Window, 0};
+    bool running = false;        // the format's running digest is kept (every format after the first)
 
     void Start(const RecordingFacts& facts)
     {
         started = true;
+        running = facts.formatVersion >= 2;
+        // A game proves its score on the version of the rules that played it: another version's
+        // recording is named as such and not played.
+        if (!facts.gameVersion.empty() && facts.gameVersion != VEKTREL_VERSION) {
+            played.otherVersion = facts.gameVersion;
+            done = true;
+            return;
+        }
         StartScriptedGame(world, StartFromScript(facts, GameStart{}));
         if (windowWaits) {
             ApplyScriptInput(world, window);
@@ -78,13 +114,16 @@ struct Player {
         if (!started) {
             Start(facts);
         }
+        if (done) {
+            return;
+        }
         if (gameEnded) {
             played.inputsLeft = command.kind != CommandKind::Check;
             done = played.inputsLeft;
             return;
         }
         if (command.kind == CommandKind::Check) {
-            if (StateLineDigest(world, played.steps, false) != command.digest) {
+            if ((running ? played.digest : StateLineDigest(world, played.steps, false)) != command.digest) {
                 played.checkFailed = true;
                 played.failedAt = command.step;
                 done = true;
@@ -97,11 +136,19 @@ struct Player {
             ApplyScriptInput(world, command);
             return;
         }
+        if (!ClockCanGive(command.dt)) {
+            played.refusal = StepRefusal(command);
+            done = true;
+            return;
+        }
         for (std::int32_t n = 0; n < command.count; ++n) {
             if (gameEnded) {
                 played.inputsLeft = true;
                 done = true;
                 return;
+            }
+            if (running) {
+                played.digest = FoldState(world, played.digest, played.steps, false);
             }
             UpdateWorld(world, command.dt);
             played.steps += 1;
@@ -113,6 +160,17 @@ struct Player {
 VerifyResult Judge(const World& world, const RecordingFacts& facts, const Played& played)
 {
     VerifyResult result{VerifyStatus::Proven, world.score, world.level, world.rowsPassed, 0, false, {}};
+    if (!played.otherVersion.empty()) {
+        result.status = VerifyStatus::OtherGameVersion;
+        result.message = "recorded by vektrel " + played.otherVersion + "; this is vektrel " VEKTREL_VERSION
+                         ", and a recording is checked only by the version that played it";
+        return result;
+    }
+    if (!played.refusal.empty()) {
+        result.status = VerifyStatus::BadInput;
+        result.message = played.refusal;
+        return result;
+    }
     const std::string since = " (it matched up to step " + std::to_string(played.lastMatch) + ")";
     if (played.checkFailed) {
         result.status = VerifyStatus::Mismatch;
@@ -129,7 +187,8 @@ VerifyResult Judge(const World& world, const RecordingFacts& facts, const Played
                          " so far)";
         return result;
     }
-    const std::uint64_t digest = StateLineDigest(world, played.steps, true);
+    const std::uint64_t digest = facts.formatVersion >= 2 ? FoldState(world, played.digest, played.steps, true)
+                                                          : StateLineDigest(world, played.steps, true);
     const bool same = gameEnded && !played.inputsLeft && facts.endScore == world.score &&
                       facts.endLevel == world.level && facts.endRows == world.rowsPassed && facts.endDigest == digest;
     if (same) {
@@ -175,13 +234,8 @@ VerifyResult VerifyRecording(const std::string& path)
     if (script.error.empty()) {
         result = Judge(*checked, script.facts, player.played);
     } else {
-        result.status = script.otherFormatVersion != 0 ? VerifyStatus::OtherFormatVersion : VerifyStatus::BadInput;
+        result.status = script.otherFormat ? VerifyStatus::OtherFormatVersion : VerifyStatus::BadInput;
         result.message = script.error;
-    }
-    // Another version of the game may play the same inputs otherwise: the likely reason, said.
-    if (result.status == VerifyStatus::Mismatch && !script.facts.gameVersion.empty() &&
-        script.facts.gameVersion != VEKTREL_VERSION) {
-        result.message += "; it was recorded by vektrel " + script.facts.gameVersion + ", this is " VEKTREL_VERSION;
     }
     return result;
 }

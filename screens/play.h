@@ -1,14 +1,12 @@
 // The play screen: a player's game driven in real time.
 #pragma once
 
+#include "platform/clock.h"  // kMaxPlayStep, the longest step a tick hands the World
 #include "screens/screen.h"
 
 // PlayEnter, PlayLeave, PlayTick, PlayPaint, PlayPress, PlayPoint and PlayCommand; paced by
 // --max-fps; the pointer aims.
 extern const Screen PlayScreen;
-
-// The longest step the World is advanced by in one idle tick, however long the program stalled.
-constexpr double kMaxPlayStep = 1.0;
 
 // The pause command (Space, Pause and the gamepad's Start): pauses play in place, or resumes it. While paused the World
 // is not stepped, presses and motion do nothing, the view is drawn with "Paused" over it and the

@@ -2,7 +2,8 @@
 # test's own, the real game started in it, xdotool to drive it and xwd to look at it. Everything it
 # starts is stopped by PID when the test ends, pass or fail.
 #
-# A test calls e2e_init with the game binary and the time-warp library, then e2e_start_x, then
+# A test calls e2e_init with the game binary, the time-warp library and (for e2e_wait_frames) the
+# swap counter library, then e2e_start_x, then
 # e2e_start_game (e2e_start_bare_x in place of e2e_start_x for a server with no window manager).
 # Checks that fail call e2e_fail, which prints why, the game's output, and exits 1.
 
@@ -52,10 +53,11 @@ e2e_cleanup() {
     exit "$status"
 }
 
-# e2e_init GAME_BINARY TIMEWARP_LIBRARY
+# e2e_init GAME_BINARY TIMEWARP_LIBRARY [SWAP_COUNTER_LIBRARY]
 e2e_init() {
     E2E_GAME=$1
     E2E_TIMEWARP_LIB=${2:-}
+    E2E_SWAP_LIB=${3:-}
     [ -x "$E2E_GAME" ] || { echo "e2e: no game binary at '$E2E_GAME'" >&2; exit 1; }
     for tool in Xvfb twm xdotool xwininfo xprop xwd xlogo xwdtopnm pamfile pamcut pnmtoplainpnm; do
         command -v "$tool" >/dev/null 2>&1 || { echo "e2e: '$tool' is missing (tools/install-deps.sh test)" >&2; exit 1; }
@@ -73,6 +75,7 @@ e2e_init() {
     E2E_DATA=$XDG_DATA_HOME/vektrel
     E2E_OUT=$e2e_tmp/stdout
     E2E_ERR=$e2e_tmp/stderr
+    E2E_SWAPS=$e2e_tmp/swaps
     trap e2e_cleanup EXIT
     trap 'exit 130' INT
     trap 'exit 143' TERM
@@ -91,12 +94,15 @@ e2e_pass() {
     echo "ok: $*"
 }
 
-# e2e_start_bare_x [WIDTHxHEIGHT]: an Xvfb on a display it picks itself, with no window manager:
-# requests such as minimising then reach nobody.
+# e2e_start_bare_x [WIDTHxHEIGHT [resets]]: an Xvfb on a display it picks itself, with no window
+# manager: requests such as minimising then reach nobody. With "resets", the server resets whenever
+# its last client leaves, as a server started for one program does.
 e2e_start_bare_x() {
     local geometry=${1:-800x600}
     local fdfile=$e2e_tmp/display
-    Xvfb -displayfd 3 -screen 0 "${geometry}x24" -nolisten tcp -noreset 3>"$fdfile" 2>"$e2e_tmp/xvfb.log" &
+    local keep=(-noreset)
+    [ "${2:-}" = resets ] && keep=()
+    Xvfb -displayfd 3 -screen 0 "${geometry}x24" -nolisten tcp "${keep[@]}" 3>"$fdfile" 2>"$e2e_tmp/xvfb.log" &
     e2e_xvfb_pid=$!
     # A loaded machine running several tests' servers at once can take some seconds to bring one up.
     local deadline
@@ -112,13 +118,38 @@ e2e_start_bare_x() {
     E2E_SCREEN_H=${geometry#*x}
 }
 
+# e2e_free_displays COUNT: leaves in E2E_FREE_DISPLAYS that many local display names (":N") that no X
+# server on this machine holds now: no lock file, no socket in /tmp/.X11-unix, none of that name in
+# the abstract namespace. For the cases of a display that cannot be opened; a fixed number could be
+# another program's server, which the game would then start on.
+e2e_free_displays() {
+    local want=$1 n=100 sockets
+    sockets=$(awk '{print $NF}' /proc/net/unix 2>/dev/null)
+    E2E_FREE_DISPLAYS=()
+    while [ "${#E2E_FREE_DISPLAYS[@]}" -lt "$want" ]; do
+        if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ] \
+            && ! grep -q -x -F -- "@/tmp/.X11-unix/X$n" <<<"$sockets"; then
+            E2E_FREE_DISPLAYS+=(":$n")
+        fi
+        n=$((n + 1))
+        [ "$n" -lt 30000 ] || e2e_fail "no free display number between 100 and 30000"
+    done
+}
+
 # e2e_start_x [WIDTHxHEIGHT]: an Xvfb on a display it picks itself, and twm managing it.
 e2e_start_x() {
     e2e_start_bare_x "$@"
     LC_ALL=C twm -display "$DISPLAY" -f "$E2E_HERE/twmrc" >"$e2e_tmp/twm.log" 2>&1 &
     e2e_twm_pid=$!
-    # twm owns the screen once it has created its own (unmapped) windows on the root.
-    for _ in $(seq 1 100); do
+    e2e_wait_twm
+}
+
+# e2e_wait_twm: waits until the twm in e2e_twm_pid owns the screen, which it does once it has created
+# its own (unmapped) windows on the root.
+e2e_wait_twm() {
+    local deadline
+    deadline=$(e2e_deadline 30)
+    until e2e_past "$deadline"; do
         if xwininfo -root -children 2>/dev/null | grep -q 'children:' \
             && ! xwininfo -root -children | grep -q ' 0 children'; then
             return 0
@@ -126,18 +157,27 @@ e2e_start_x() {
         kill -0 "$e2e_twm_pid" 2>/dev/null || e2e_fail "twm did not start: $(cat "$e2e_tmp/twm.log")"
         sleep 0.1
     done
-    e2e_fail "twm did not take the screen"
+    e2e_fail "twm did not take the screen in 30 s"
 }
 
 # e2e_start_game [TIMEWARP]: the game with stdout and stderr to files; with a factor, its monotonic
 # clock runs that many times faster. E2E_GAME_ARGS, when set, are the game's command-line arguments.
+# With the swap counter given to e2e_init, every frame the game shows is counted (e2e_wait_frames).
 e2e_start_game() {
-    local warp=${1:-}
+    local warp=${1:-} libraries=${LD_PRELOAD:-}
     local preload=()
     if [ -n "$warp" ]; then
         [ -f "$E2E_TIMEWARP_LIB" ] || e2e_fail "no time-warp library at '$E2E_TIMEWARP_LIB'"
-        preload=(LD_PRELOAD="$E2E_TIMEWARP_LIB" VEKTREL_TIMEWARP="$warp")
+        libraries=$E2E_TIMEWARP_LIB
+        preload=(VEKTREL_TIMEWARP="$warp")
     fi
+    rm -f "$E2E_SWAPS"
+    if [ -n "$E2E_SWAP_LIB" ]; then
+        [ -f "$E2E_SWAP_LIB" ] || e2e_fail "no swap counter library at '$E2E_SWAP_LIB'"
+        libraries="$libraries${libraries:+ }$E2E_SWAP_LIB"
+        preload+=(VEKTREL_SWAP_LOG="$E2E_SWAPS" VEKTREL_SWAP_LOG_EVERY_MS=0)
+    fi
+    [ -z "$libraries" ] || preload+=(LD_PRELOAD="$libraries")
     # shellcheck disable=SC2086
     env LP_NUM_THREADS=2 "${preload[@]}" "$E2E_GAME" ${E2E_GAME_ARGS:-} >"$E2E_OUT" 2>"$E2E_ERR" &
     e2e_game_pid=$!
@@ -177,6 +217,31 @@ e2e_wait_exit() {
 
 e2e_game_running() {
     [ -n "$e2e_game_pid" ] && kill -0 "$e2e_game_pid" 2>/dev/null
+}
+
+# e2e_frames: how many frames the game has shown so far (the swap counter's count; 0 before the first).
+e2e_frames() {
+    local line
+    line=$(cat "$E2E_SWAPS" 2>/dev/null)
+    case "$line" in
+        "swaps "*) line=${line#swaps }; echo "${line%% *}" ;;
+        *) echo 0 ;;
+    esac
+}
+
+# e2e_wait_frames COUNT SECONDS: waits until the game has shown COUNT frames more than when called.
+# An input sent before the call has then been handled (the game reads its events before each frame),
+# and what it changed has been drawn, however slowly a loaded machine runs the game.
+e2e_wait_frames() {
+    local count=$1 timeout=$2 start deadline
+    [ -n "$E2E_SWAP_LIB" ] || e2e_fail "e2e_wait_frames needs the swap counter (e2e_init's third argument)"
+    start=$(e2e_frames)
+    deadline=$(e2e_deadline "$timeout")
+    while [ "$(e2e_frames)" -lt $((start + count)) ]; do
+        e2e_game_running || e2e_fail "the game ended while $count frames were awaited"
+        e2e_past "$deadline" && e2e_fail "the game showed $(( $(e2e_frames) - start )) frames in ${timeout}s, $count awaited"
+        sleep 0.02
+    done
 }
 
 # e2e_count_lines REGEX: how many lines of the game's stdout match (extended regex, whole line).
@@ -415,6 +480,54 @@ e2e_expect_no_hud() {
     e2e_shot "no-hud"
     e2e_hud_pixels
     [ "$E2E_HUD" = "0 0" ] || e2e_fail "$1: white in the top corners (white pixels left/right: $E2E_HUD)"
+}
+
+# e2e_wait_no_hud SECONDS WHAT: waits until a shot shows nothing white in the top corners (the play
+# screen left).
+e2e_wait_no_hud() {
+    local timeout=$1 deadline
+    deadline=$(e2e_deadline "$timeout")
+    until e2e_past "$deadline"; do
+        e2e_shot no-hud
+        e2e_hud_pixels
+        [ "$E2E_HUD" = "0 0" ] && return 0
+        sleep 0.1
+    done
+    e2e_fail "$2: white in the top corners after ${timeout}s (white pixels left/right: $E2E_HUD)"
+}
+
+# e2e_wait_orange MINIMUM SECONDS WHAT: waits until a shot holds at least that many pixels of orange
+# text (the title's or the game-over screen's).
+e2e_wait_orange() {
+    local minimum=$1 timeout=$2 deadline
+    deadline=$(e2e_deadline "$timeout")
+    until e2e_past "$deadline"; do
+        e2e_shot orange
+        e2e_count_pixels orange 0 0 100 100
+        [ "$E2E_COUNT" -ge "$minimum" ] && return 0
+        sleep 0.1
+    done
+    e2e_fail "$3: $E2E_COUNT pixels of orange text after ${timeout}s, expected $minimum or more"
+}
+
+# e2e_caption_pixels: the white pixels of the last shot in the middle of the window, where "Paused"
+# stands, left in E2E_COUNT.
+e2e_caption_pixels() {
+    e2e_count_pixels white 30 40 40 20
+}
+
+# e2e_wait_paused SECONDS WHAT: waits until a shot shows the "Paused" caption; the shot stays in
+# E2E_SHOT.
+e2e_wait_paused() {
+    local timeout=$1 deadline
+    deadline=$(e2e_deadline "$timeout")
+    until e2e_past "$deadline"; do
+        e2e_shot paused
+        e2e_caption_pixels
+        [ "$E2E_COUNT" -ge 100 ] && return 0
+        sleep 0.1
+    done
+    e2e_fail "$2: $E2E_COUNT white pixels in the middle after ${timeout}s, expected the caption"
 }
 
 # e2e_expect_orange MINIMUM WHAT: the last shot holds at least that many pixels of orange text.

@@ -1,7 +1,8 @@
 // A test-only counter of the frames the game shows, preloaded into it: every glXSwapBuffers is
 // counted, and the count and the seconds between the first and the last swap are written to the
-// file VEKTREL_SWAP_LOG names, as "swaps N seconds S": a tenth of a second after the last write,
-// and when the process ends. Each write goes to a new file renamed over the old one, so a reader
+// file VEKTREL_SWAP_LOG names, as "swaps N seconds S": a tenth of a second after the last write
+// (VEKTREL_SWAP_LOG_EVERY_MS, when set, gives another interval; 0 writes at every swap, for the tests
+// that wait for frames drawn after an input), and when the process ends. Each write goes to a new file renamed over the old one, so a reader
 // never sees half of one. Nothing in the game knows about it; only the tests and
 // tools/cpu-use.sh load it.
 #include <GL/glx.h>
@@ -22,7 +23,18 @@ std::atomic<std::int64_t> swaps{0};
 std::atomic<std::int64_t> firstNanos{0};
 std::atomic<std::int64_t> lastNanos{0};
 std::int64_t writtenNanos = 0;  // when the log was last written; the game swaps on one thread
-constexpr std::int64_t kWriteEvery = 100000000;
+constexpr std::int64_t kDefaultWriteEvery = 100000000;
+
+std::int64_t WriteEvery()
+{
+    static const std::int64_t every = [] {
+        const char* text = std::getenv("VEKTREL_SWAP_LOG_EVERY_MS");
+        char* end = nullptr;
+        const long long ms = text != nullptr ? std::strtoll(text, &end, 10) : -1;
+        return text != nullptr && end != text && *end == '\0' && ms >= 0 ? ms * 1000000 : kDefaultWriteEvery;
+    }();
+    return every;
+}
 
 std::int64_t NowNanos()
 {
@@ -65,7 +77,7 @@ extern "C" void glXSwapBuffers(Display* display, GLXDrawable drawable)
     firstNanos.compare_exchange_strong(none, now);
     lastNanos.store(now);
     swaps.fetch_add(1);
-    if (now - writtenNanos >= kWriteEvery) {
+    if (now - writtenNanos >= WriteEvery()) {
         writtenNanos = now;
         WriteLog();
     }

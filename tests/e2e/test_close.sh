@@ -2,14 +2,14 @@
 # sends) during play leaves the play screen as Esc does: the frame-rate line once, then status 0.
 # Usage: test_close.sh GAME TIMEWARP_LIBRARY
 source "$(dirname "$0")/lib.sh"
-e2e_init "$1" "$2"
+e2e_init "$1" "$2" "$3"
 e2e_start_x 800x600
 e2e_start_game
 e2e_wait_full_screen 10
 
 e2e_click 50 50
 e2e_wait_hud 10
-sleep 1
+e2e_wait_frames 30 30
 xprop -id "$e2e_window" WM_PROTOCOLS | grep -q WM_DELETE_WINDOW \
     || e2e_fail "the window does not take the window manager's close request"
 

@@ -5,7 +5,7 @@
 # Usage: test_cycle.sh GAME TIMEWARP_LIBRARY
 source "$(dirname "$0")/lib.sh"
 warp=5
-e2e_init "$1" "$2"
+e2e_init "$1" "$2" "$3"
 e2e_start_x 800x600
 # Sped-up time wants frames as fast as they come (at the display's 60 a second, a step would be a
 # twelfth of a second of game time).
@@ -47,7 +47,7 @@ sleep 0.5
 e2e_click 50 50
 late=$(( $(e2e_now_ms) - seen ))
 if [ "$late" -le 2600 ]; then
-    sleep 0.5
+    e2e_wait_frames 5 30
     e2e_expect_no_hud "a click on the game-over screen"
     e2e_expect_lines "$E2E_GAME_OVER_LINE" 1 "a click on the game-over screen"
     e2e_pass "a click on the game-over screen after 1.5 s leads to the title, not into a game"
@@ -57,14 +57,17 @@ else
 fi
 
 play_until_game_over 2
-# Some 1 s into the game-over screen: its orange text, no score and shields lines.
-sleep 0.2
+# The game-over screen drawn: its orange text, no score and shields lines.
+e2e_wait_frames 5 30
 e2e_expect_no_hud "the game-over screen"
 e2e_expect_orange 100 "the game-over screen"
 e2e_pass "the game-over screen shows its orange text and no HUD"
 # Left alone for some 20 s of game time, the game-over screen has given way to the title: one
-# click starts a game at once.
-sleep 4
+# click starts a game at once. The game's clock runs on however loaded the machine, so 4 s of it
+# are 20 s of the game's; the frames after it show that the game has looked at its clock since.
+over=$(e2e_now_ms)
+until [ $(( $(e2e_now_ms) - over )) -ge 4000 ]; do sleep 0.1; done
+e2e_wait_frames 5 30
 e2e_click 50 50
 e2e_wait_hud 10
 e2e_pass "left alone, the game-over screen returns to the title by itself (a click then starts a game)"

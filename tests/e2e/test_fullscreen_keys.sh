@@ -3,7 +3,7 @@
 # gives back the size the window last had, also after a burst and after the player resized it.
 # Usage: test_fullscreen_keys.sh GAME TIMEWARP_LIBRARY
 source "$(dirname "$0")/lib.sh"
-e2e_init "$1" "$2"
+e2e_init "$1" "$2" "$3"
 e2e_start_x 800x600
 e2e_start_game
 e2e_wait_full_screen 10
@@ -12,8 +12,9 @@ window_w=640
 window_h=480
 mode=full
 
-# expect_mode WHAT: the window reaches the mode in $mode and is still in it a moment later, when
-# any request still on its way would have landed.
+# expect_mode WHAT: the window reaches the mode in $mode and is still in it thirty frames later (half
+# a second at the display's rate, longer on a loaded machine), when any request still on its way
+# would have landed.
 expect_mode() {
     local what=$1 pass
     for pass in 1 2; do
@@ -22,7 +23,7 @@ expect_mode() {
         else
             e2e_wait_geometry "$window_w" "$window_h" - - 10
         fi
-        [ "$pass" = 1 ] && sleep 0.8
+        [ "$pass" = 1 ] && e2e_wait_frames 30 30
     done
     e2e_game_running || e2e_fail "$what: the game ended"
     e2e_pass "$what: ${WIN_W}x${WIN_H} at $WIN_X,$WIN_Y ($mode)"

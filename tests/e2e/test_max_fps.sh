@@ -1,7 +1,8 @@
 # How fast the game draws. By default at the display's rate (Xvfb has no vertical sync and tells no
 # refresh rate, so the game's own deadlines hold it to 60); --max-fps 30 caps play at about 30;
 # --max-fps 0 draws play as fast as it can; the title never draws faster than the display, whatever
-# the option. A frame's wait never holds input back: Esc ends the game at once at --max-fps 1. The
+# the option. A frame's wait never holds input back: Esc right after a frame at --max-fps 1 ends the
+# game as fast as Esc does at the display's rate, measured in the same run, not a second later. The
 # bounds are loose: they tell a cap from none, not how fast this machine is.
 # Usage: test_max_fps.sh GAME TIMEWARP_LIBRARY SWAP_COUNTER_LIBRARY
 source "$(dirname "$0")/lib.sh"
@@ -9,28 +10,34 @@ e2e_init "$1" "$2"
 swap_counter=${3:?the swap counter library}
 [ -f "$swap_counter" ] || e2e_fail "no swap counter library at '$swap_counter'"
 e2e_start_x 640x480
+E2E_SWAP_LIB=$swap_counter
 
-# start OPTION...: the game with the options, its swaps counted into $e2e_tmp/swaps.
+# start OPTION...: the game with the options, its swaps counted into $E2E_SWAPS (every tenth of a
+# second, or at every swap with SWAP_EVERY_MS=0).
 start() {
-    rm -f "$e2e_tmp/swaps"
-    env LD_PRELOAD="$swap_counter" VEKTREL_SWAP_LOG="$e2e_tmp/swaps" "$E2E_GAME" "$@" >"$E2E_OUT" 2>"$E2E_ERR" &
+    rm -f "$E2E_SWAPS"
+    env LD_PRELOAD="$swap_counter" VEKTREL_SWAP_LOG="$E2E_SWAPS" VEKTREL_SWAP_LOG_EVERY_MS="${SWAP_EVERY_MS:-100}" \
+        "$E2E_GAME" "$@" >"$E2E_OUT" 2>"$E2E_ERR" &
     e2e_game_pid=$!
     e2e_game_status=""
     e2e_find_window
     e2e_wait_full_screen 10
 }
 
-# quit WHAT: Esc, within half a second of the key, and a clean exit; the next game's window must
+# quit WHAT [AFTER_FRAME]: Esc (right after the game's next frame, with AFTER_FRAME) and a clean
+# exit, its time left in QUIT_MS, the slowest so far in SLOWEST_QUIT_MS; the next game's window must
 # not be mistaken for this one's, still being taken down.
+SLOWEST_QUIT_MS=0
 quit() {
     local what=$1 before after deadline
     e2e_focus
+    [ -z "${2:-}" ] || e2e_wait_frames 1 30
     before=$(e2e_now_ms)
     xdotool key Escape || e2e_fail "xdotool key Escape failed"
     e2e_wait_exit 10
     after=$(e2e_now_ms)
     QUIT_MS=$((after - before))
-    [ "$QUIT_MS" -le 500 ] || e2e_fail "$what: Esc took $QUIT_MS ms to end the game"
+    [ "$QUIT_MS" -le "$SLOWEST_QUIT_MS" ] || SLOWEST_QUIT_MS=$QUIT_MS
     e2e_expect_clean_exit "$what"
     deadline=$(e2e_deadline 10)
     while [ -n "$(xdotool search --name "^${E2E_WINDOW_NAME}\$" 2>/dev/null)" ]; do
@@ -83,14 +90,18 @@ done <<'CASES'
 CASES
 
 # At one frame a second, a key still acts within the display frame it comes in, on the title and
-# in play (the title and the game-over screen draw at the display's rate or slower).
+# in play (the title and the game-over screen draw at the display's rate or slower). Esc comes just
+# after a frame, when a key held until the next one would wait the better part of a second: against
+# the slowest of the Esc above, on the same machine under the same load, that second shows.
+usual=$SLOWEST_QUIT_MS
 for where in title play; do
-    start --max-fps 1
+    SWAP_EVERY_MS=0 start --max-fps 1
     if [ "$where" = play ]; then
         e2e_click 50 50
         e2e_wait_hud 10
     fi
-    sleep 1.5
-    quit "--max-fps 1, $where"
-    e2e_pass "--max-fps 1, $where: Esc ended the game in $QUIT_MS ms"
+    quit "--max-fps 1, $where" after-frame
+    [ "$QUIT_MS" -le $((usual + 600)) ] \
+        || e2e_fail "--max-fps 1, $where: Esc took $QUIT_MS ms to end the game, against at most $usual ms at the display's rate"
+    e2e_pass "--max-fps 1, $where: Esc ended the game in $QUIT_MS ms ($usual ms at most at the display's rate)"
 done

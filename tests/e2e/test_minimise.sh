@@ -6,11 +6,11 @@
 # (two hide reports in a row) it still comes back to the game.
 # Usage: test_minimise.sh GAME TIMEWARP_LIBRARY
 source "$(dirname "$0")/lib.sh"
-e2e_init "$1" "$2"
+e2e_init "$1" "$2" "$3"
 e2e_start_x 800x600
 e2e_start_game
 e2e_wait_full_screen 10
-sleep 0.5
+e2e_wait_frames 5 30
 
 # restore: shown again as a taskbar or the icon would (the window manager turns a map request of an
 # iconified window into a de-iconify).
@@ -19,11 +19,11 @@ restore() {
     e2e_wait_wm_state Normal 10
 }
 
-# still_playing WHAT FPS_LINES: a moment later the score and shields lines are still up and no
-# more frame-rate lines than expected were printed.
+# still_playing WHAT FPS_LINES: twenty frames later (the game draws none hidden or paused) the score
+# and shields lines are still up and no more frame-rate lines than expected were printed.
 still_playing() {
-    sleep 0.5
-    e2e_wait_hud 5
+    e2e_wait_frames 20 30
+    e2e_wait_hud 30
     e2e_expect_lines ".*" "$2" "$1"
 }
 
@@ -35,9 +35,8 @@ e2e_expect_lines ".*" 0 "P on the title"
 e2e_pass "P on the title minimises the window and prints nothing"
 
 restore
-sleep 0.5
+e2e_wait_orange 200 30 "the title shown again"
 e2e_expect_no_hud "the title shown again"
-e2e_expect_orange 200 "the title shown again"
 e2e_pass "shown again, the title is back"
 
 e2e_click 50 50

@@ -5,7 +5,7 @@
 # brings the title back rather than starting a game.
 # Usage: test_minimise_bare.sh GAME TIMEWARP_LIBRARY
 source "$(dirname "$0")/lib.sh"
-e2e_init "$1" "$2"
+e2e_init "$1" "$2" "$3"
 e2e_start_bare_x 800x600
 # 20 times faster: a level-1 game left to itself ends within some 75 s of game time, 4 s here.
 # Sped-up time wants frames as fast as they come (at the display's 60 a second, a step would be a
@@ -13,7 +13,7 @@ e2e_start_bare_x 800x600
 E2E_GAME_ARGS="--max-fps 0" e2e_start_game 20
 # Full screen with no window manager: the game moves and sizes the window over the screen itself.
 e2e_wait_full_screen 10
-sleep 0.3
+e2e_wait_frames 5 30
 
 e2e_click 50 50
 e2e_wait_hud 10
@@ -43,11 +43,10 @@ until e2e_shot title && e2e_count_pixels orange 0 0 100 100 && [ "$E2E_COUNT" -g
     e2e_past "$deadline" && e2e_fail "the title did not come back after the game"
     sleep 0.25
 done
-sleep 1  # the crawl stays on its first lines for some seconds of game time
+e2e_wait_frames 10 30
+# P pauses at once, in its key's handler, and the X server hands the click over after the key.
 e2e_key p
-sleep 0.5
 e2e_click 50 50
-sleep 0.5
 # The sped-up crawl has moments with little text up; a slow machine may catch one, so look a while.
 deadline=$(e2e_deadline 5)
 until e2e_shot title-again && e2e_count_pixels orange 0 0 100 100 && [ "$E2E_COUNT" -ge 200 ]; do

@@ -5,7 +5,7 @@
 # written; the argument after -display or -geometry is its value; --window starts in the 640 x 480 window.
 # Usage: test_options.sh GAME TIMEWARP_LIBRARY
 source "$(dirname "$0")/lib.sh"
-e2e_init "$1" "$2"
+e2e_init "$1" "$2" "$3"
 
 version=$(sed -n 's/^project(Vektrel VERSION \([0-9.]*\) .*/\1/p' "$E2E_HERE/../../CMakeLists.txt")
 [ -n "$version" ] || e2e_fail "no version in CMakeLists.txt"
@@ -34,7 +34,7 @@ cases=(
     "--replay|2|err|vektrel: option '--replay' requires an argument Try 'vektrel --help' for more information\."
     "--replay=|2|err|vektrel: option '--replay' needs a recording's file name Try .*"
     "--replay /nonexistent/game.vrec|2|err|vektrel: cannot replay '/nonexistent/game.vrec': cannot read script '/nonexistent/game.vrec': No such file or directory"
-    "--replay /dev/null|2|err|vektrel: cannot replay '/dev/null': not a game's recording: its first line is not 'vektrel-recording 1'"
+    "--replay /dev/null|2|err|vektrel: cannot replay '/dev/null': cannot read script '/dev/null': it is a device, not a regular file"
     # A path is shown quoted whatever it holds: a terminal's escape as '?', a long one whole.
     "--replay "$'/nonexistent/\e]2;x\a'"|2|err|vektrel: cannot replay '/nonexistent/[?]]2;x[?]': cannot read script '/nonexistent/[?]]2;x[?]': No such file or directory"
     "--replay /nonexistent/a-folder-name-well-past-forty-characters/game.vrec|2|err|vektrel: cannot replay '/nonexistent/a-folder-name-well-past-forty-characters/game.vrec': cannot read script '/nonexistent/a-folder-name-well-past-forty-characters/game.vrec': No such file or directory"
@@ -46,13 +46,16 @@ run_case() {
     IFS='|' read -r args status stream pattern <<<"$row"
     out=$e2e_tmp/case.out
     err=$e2e_tmp/case.err
+    # A case that ends at once ends within the limit on any machine; one that opened a display by
+    # mistake would play on, and is stopped there.
     # shellcheck disable=SC2086
     if [ "$display" = - ]; then
-        env -u DISPLAY "$E2E_GAME" $args >"$out" 2>"$err" </dev/null
+        timeout -k 5 60 env -u DISPLAY "$E2E_GAME" $args >"$out" 2>"$err" </dev/null
     else
-        env DISPLAY="$display" "$E2E_GAME" $args >"$out" 2>"$err" </dev/null
+        timeout -k 5 60 env DISPLAY="$display" "$E2E_GAME" $args >"$out" 2>"$err" </dev/null
     fi
     got=$?
+    [ "$got" != 124 ] || e2e_fail "'$args' (DISPLAY $display): still running after 60 s"
     [ "$got" = "$status" ] || e2e_fail "'$args' (DISPLAY $display): status $got, expected $status"
     if [ "$stream" = out ]; then text=$(tr '\n' ' ' <"$out"); other=$err; else text=$(tr '\n' ' ' <"$err"); other=$out; fi
     text=${text% }
@@ -94,18 +97,21 @@ done
 e2e_pass "--help and --version that cannot be written end with status 1 and one line"
 
 # A display that is not there: one line naming it, status 1, nothing else; the same with no DISPLAY.
-for display in - ":87" "nosuchhost.invalid:0"; do
+e2e_free_displays 2
+none=${E2E_FREE_DISPLAYS[0]}
+other=${E2E_FREE_DISPLAYS[1]}
+for display in - "$none" "nosuchhost.invalid:0"; do
     shown=$display
     [ "$display" = - ] && shown=""
     run_case "$display" " |1|err|vektrel: cannot open display '${shown//./\\.}' \(an X display is needed; is DISPLAY set\?\)"
 done
-run_case ":87" "--mute -display :88|1|err|vektrel: cannot open display ':88' .*"
+run_case "$none" "--mute -display $other|1|err|vektrel: cannot open display '$other' .*"
 # The argument after -display or -geometry is its value whatever it looks like, as GLUT takes it; what
 # follows a -geometry's value is no display of GLUT's.
-run_case ":87" "-geometry -display|1|err|vektrel: cannot open display ':87' .*"
-run_case ":87" "-geometry -display :88|1|err|vektrel: cannot open display ':87' .*"
+run_case "$none" "-geometry -display|1|err|vektrel: cannot open display '$none' .*"
+run_case "$none" "-geometry -display $other|1|err|vektrel: cannot open display '$none' .*"
 run_case - "-display -geometry|1|err|vektrel: cannot open display '-geometry' .*"
-run_case - "-geometry --window -display :88|1|err|vektrel: cannot open display ':88' .*"
+run_case - "-geometry --window -display $other|1|err|vektrel: cannot open display '$other' .*"
 e2e_pass "a display that cannot be opened gives one line naming it and status 1"
 
 # The name is quoted as every other message quotes what it was given: no terminal escape reaches the
@@ -125,7 +131,7 @@ e2e_pass "the same cases with a display give the same streams and statuses"
 E2E_GAME_ARGS="--window --mute"
 e2e_start_game
 e2e_wait_geometry 640 480 - - 10
-sleep 1
+e2e_wait_frames 30 30
 e2e_geometry
 [ "$WIN_W" = 640 ] && [ "$WIN_H" = 480 ] || e2e_fail "--window: the window became ${WIN_W}x${WIN_H}"
 e2e_key F1

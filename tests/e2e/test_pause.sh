@@ -4,20 +4,15 @@
 # line once and ends with status 0. A key held down acts once, not at every repeat of the keyboard.
 # Usage: test_pause.sh GAME TIMEWARP_LIBRARY
 source "$(dirname "$0")/lib.sh"
-e2e_init "$1" "$2"
+e2e_init "$1" "$2" "$3"
 e2e_start_x 800x600
 e2e_start_game
 e2e_wait_full_screen 10
-sleep 0.5
+e2e_wait_frames 5 30
 
 # same_pictures A B: whether two shots hold the same pixels.
 same_pictures() {
     cmp -s "$e2e_tmp/$1.ppm" "$e2e_tmp/$2.ppm"
-}
-
-# caption_pixels: the white pixels of the last shot in the middle of the window, where "Paused" stands.
-caption_pixels() {
-    e2e_count_pixels white 30 40 40 20
 }
 
 # cpu_ticks: the processor time the game has used so far, in clock ticks (user + system, all threads).
@@ -26,19 +21,19 @@ cpu_ticks() {
 }
 
 e2e_key space
-sleep 0.5
+e2e_wait_frames 10 30
+e2e_shot title
 e2e_expect_no_hud "Space on the title"
 e2e_expect_orange 200 "Space on the title"
 e2e_pass "Space on the title does nothing"
 
 e2e_click 50 50
 e2e_wait_hud 10
-sleep 0.5
+e2e_wait_frames 20 30
 e2e_key space
-sleep 0.5
-e2e_shot paused1
-caption_pixels
-[ "$E2E_COUNT" -ge 100 ] || e2e_fail "paused: $E2E_COUNT white pixels in the middle, expected the caption"
+e2e_wait_paused 30 "paused"
+cp "$E2E_SHOT" "$e2e_tmp/paused1.ppm"
+# A stretch in which nothing may move.
 sleep 1
 e2e_shot paused2
 same_pictures paused1 paused2 || e2e_fail "the picture changed while paused"
@@ -57,18 +52,18 @@ e2e_expect_lines ".*" 0 "paused"
 e2e_pass "paused, the game used $share of a core ($((after - before)) ticks of 1/$hz s over ${seconds}s)"
 
 e2e_key Pause
-sleep 0.5
+e2e_wait_frames 10 30
 e2e_shot running1
-sleep 0.3
+e2e_wait_frames 10 30
 e2e_shot running2
 same_pictures running1 running2 && e2e_fail "the picture stood still after the Pause key"
-caption_pixels
+e2e_caption_pixels
 [ "$E2E_COUNT" -lt 100 ] || e2e_fail "running again: $E2E_COUNT white pixels in the middle, the caption still up"
 e2e_pass "the Pause key resumes play"
 
 e2e_key Pause
-sleep 0.5
-e2e_shot paused3
+e2e_wait_paused 30 "the Pause key again"
+cp "$E2E_SHOT" "$e2e_tmp/paused3.ppm"
 sleep 0.5
 e2e_shot paused4
 same_pictures paused3 paused4 || e2e_fail "the picture changed after the second Pause key"
@@ -80,9 +75,11 @@ e2e_pass "the Pause key pauses play again"
 # hold_key KEY RESUME_KEY
 hold_key() {
     e2e_key "$2"
-    sleep 0.5
+    e2e_wait_frames 10 30
     e2e_focus
     xdotool keydown "$1" || e2e_fail "xdotool keydown failed"
+    e2e_wait_paused 30 "$1 held down"
+    # Held past the repeat delay: the repeats come in the shots' stretch.
     sleep 1.2
     e2e_shot held1
     sleep 0.4

@@ -5,7 +5,7 @@
 # nothing, says once that the window's shape is not the recorded one, and Esc leaves it for the
 # title. Usage: test_recording.sh GAME TIMEWARP_LIBRARY
 source "$(dirname "$0")/lib.sh"
-e2e_init "$1" "$2"
+e2e_init "$1" "$2" "$3"
 sim=$(dirname "$1")/vektrel-sim
 [ -x "$sim" ] || e2e_fail "no vektrel-sim beside the game at '$sim'"
 data=$XDG_DATA_HOME/vektrel
@@ -24,7 +24,7 @@ e2e_wait_hud 10
 for spot in "20 20" "80 30" "50 70" "10 90"; do
     e2e_press $spot
     e2e_release
-    sleep 0.1
+    e2e_wait_frames 6 30
 done
 e2e_key F1
 e2e_wait_full_screen 10
@@ -33,7 +33,7 @@ e2e_release
 e2e_key F4
 e2e_wait_geometry 640 480 - - 10
 e2e_key space
-sleep 0.3
+e2e_wait_paused 30 "space in the recorded game"
 e2e_key space
 e2e_key p
 e2e_wait_wm_state Iconic 10
@@ -100,9 +100,8 @@ until grep -q "the recording's 1000x600" "$E2E_ERR"; do
     sleep 0.2
 done
 e2e_key Escape
-sleep 0.5
+e2e_wait_no_hud 30 "the title after leaving the replay"
 e2e_game_running || e2e_fail "Esc during a replay ended the game"
-e2e_expect_no_hud "the title after leaving the replay"
 e2e_key Escape
 e2e_wait_exit 10
 e2e_expect_clean_exit "Esc on the title after a replay"

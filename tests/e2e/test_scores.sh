@@ -5,7 +5,7 @@
 # Usage: test_scores.sh GAME TIMEWARP_LIBRARY
 source "$(dirname "$0")/lib.sh"
 warp=10
-e2e_init "$1" "$2"
+e2e_init "$1" "$2" "$3"
 game=$1
 table=$E2E_DATA/scores
 
@@ -31,14 +31,13 @@ e2e_click 50 50
 e2e_wait_hud 10
 e2e_wait_line "$E2E_GAME_OVER_LINE" 90
 score=$(grep -E -x -- "$E2E_GAME_OVER_LINE" "$E2E_OUT" | sed -E 's/.*Score: ([0-9]+)$/\1/')
-sleep 0.5
-e2e_shot game-over
-e2e_count_pixels sky 0 0 100 22
-top=$E2E_COUNT
-e2e_count_pixels sky 0 60 100 40
-bottom=$E2E_COUNT
-[ "$top" -ge 20 ] && [ "$bottom" -ge 20 ] \
-    || e2e_fail "the game-over screen shows no standing or no table (sky-blue pixels top/bottom: $top/$bottom)"
+deadline=$(e2e_deadline 30)
+until e2e_shot game-over && e2e_count_pixels sky 0 0 100 22 && top=$E2E_COUNT \
+    && e2e_count_pixels sky 0 60 100 40 && bottom=$E2E_COUNT && [ "$top" -ge 20 ] && [ "$bottom" -ge 20 ]; do
+    e2e_past "$deadline" \
+        && e2e_fail "the game-over screen shows no standing or no table (sky-blue pixels top/bottom: $top/$bottom)"
+    sleep 0.1
+done
 e2e_expect_orange 100 "the game-over screen beside its table"
 e2e_pass "the game-over screen shows where the game stands and the table"
 
@@ -51,12 +50,15 @@ entry=$(grep -v -E '^(#|vektrel-scores|end$)' "$table")
 [ "$(stat -c %a "$E2E_DATA")" = 700 ] || e2e_fail "the data folder's mode is $(stat -c %a "$E2E_DATA")"
 e2e_pass "the game's end wrote its entry ($score points) in a private folder"
 
-# Back on the title, the best score stands in its top-left corner.
+# Back on the title (the game-over screen's table gone from the bottom), the best score stands in its
+# top-left corner.
 e2e_click 50 50
-sleep 0.5
-e2e_shot title
-e2e_count_pixels sky 0 0 40 12
-[ "$E2E_COUNT" -ge 20 ] || e2e_fail "the title shows no best score (sky-blue pixels: $E2E_COUNT)"
+deadline=$(e2e_deadline 30)
+until e2e_shot title && e2e_count_pixels sky 0 60 100 40 && [ "$E2E_COUNT" -lt 20 ] \
+    && e2e_count_pixels sky 0 0 40 12 && [ "$E2E_COUNT" -ge 20 ]; do
+    e2e_past "$deadline" && e2e_fail "the title shows no best score (sky-blue pixels: $E2E_COUNT)"
+    sleep 0.1
+done
 e2e_pass "the title shows the best score"
 e2e_key Q
 e2e_wait_exit 10
@@ -82,7 +84,7 @@ E2E_GAME_ARGS="--window --replay last"
 e2e_start_game "$warp"
 e2e_wait_hud 10
 e2e_key Escape
-sleep 0.5
+e2e_wait_no_hud 30 "Esc during --replay last"
 e2e_key Escape
 e2e_wait_exit 10
 [ "$(cat "$table")" = "$before" ] || e2e_fail "watching a replay changed the table"

@@ -3,7 +3,7 @@
 # and fork no child, so no dbus-launch can hang or outlive it. Watched with strace over a whole run
 # from the title through play to Esc. Usage: test_session_bus.sh GAME TIMEWARP_LIBRARY
 source "$(dirname "$0")/lib.sh"
-e2e_init "$1" "$2"
+e2e_init "$1" "$2" "$3"
 command -v strace >/dev/null 2>&1 || e2e_fail "'strace' is missing (tools/install-deps.sh test)"
 e2e_start_x 640x480
 

@@ -5,7 +5,7 @@
 # audio driver that cannot start, the game says so in one line and plays on, silent.
 # Usage: test_sound.sh GAME TIMEWARP_LIBRARY
 source "$(dirname "$0")/lib.sh"
-e2e_init "$1" "$2"
+e2e_init "$1" "$2" "$3"
 e2e_start_x 800x600
 
 SOUND=$e2e_tmp/sound.raw

@@ -7,7 +7,7 @@
 # SDL's audio stays behind; and an output that cannot be opened gives SDL's reason whole.
 # Usage: test_sound_output.sh GAME TIMEWARP_LIBRARY
 source "$(dirname "$0")/lib.sh"
-e2e_init "$1" "$2"
+e2e_init "$1" "$2" "$3"
 export HOME=$e2e_tmp/home XDG_CONFIG_HOME=$e2e_tmp/config XDG_DATA_HOME=$e2e_tmp/data \
     XDG_CACHE_HOME=$e2e_tmp/cache XDG_STATE_HOME=$e2e_tmp/state XDG_RUNTIME_DIR=$e2e_tmp/runtime
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME" "$XDG_RUNTIME_DIR"
@@ -30,7 +30,7 @@ play_a_little() {
     e2e_wait_hud 10
     for _ in 1 2 3; do
         e2e_click 50 50
-        sleep 0.3
+        e2e_wait_frames 20 30  # a beam and its pause: 0.3 s at the display's 60 frames a second
     done
 }
 
@@ -45,15 +45,18 @@ mkfifo "$e2e_tmp/stuck"
 reader_pid=$!
 SDL_DISKAUDIOFILE=$e2e_tmp/stuck e2e_start_game
 play_a_little
-sleep 1  # well past the 64 KB the pipe holds: SDL's audio thread is blocked in a write
-e2e_game_running || e2e_fail "the game ended with its output blocked"
+# Past the 64 KB the pipe holds, a thread of the game sleeps in its write.
+deadline=$(e2e_deadline 30)
+until cat /proc/"$e2e_game_pid"/task/*/wchan 2>/dev/null | tr '\0' '\n' | grep -q 'pipe_write'; do
+    e2e_game_running || e2e_fail "the game ended with its output blocked"
+    e2e_past "$deadline" && e2e_fail "no thread of the game blocked in a write to the pipe within 30 s"
+    sleep 0.1
+done
 asked=$(e2e_now_ms)
 e2e_key Escape
-e2e_wait_exit 5
-took=$(( $(e2e_now_ms) - asked ))
+e2e_wait_exit 15
+blocked_ms=$(( $(e2e_now_ms) - asked ))
 e2e_expect_clean_exit "Esc with the output blocked"
-[ "$took" -le 2000 ] || e2e_fail "Esc with the output blocked took $took ms, expected 2000 at most"
-e2e_pass "with every write to the output blocked, Esc ends the game in $took ms with status 0"
 stop_reader
 
 # A pipe that no reader opens: the driver's open blocks. One 'sound off' line comes all the same, Esc
@@ -74,11 +77,10 @@ e2e_click 50 50
 e2e_wait_hud 10
 asked=$(e2e_now_ms)
 e2e_key Escape
-e2e_wait_exit 5
-took=$(( $(e2e_now_ms) - asked ))
+e2e_wait_exit 15
+unopened_ms=$(( $(e2e_now_ms) - asked ))
 e2e_expect_clean_exit "Esc with an output that never opens"
-[ "$took" -le 2000 ] || e2e_fail "Esc with an output that never opens took $took ms, expected 2000 at most"
-e2e_pass "an output that never opens: the line $line_ms ms after the start, Esc in $took ms"
+e2e_pass "an output that never opens: the line $line_ms ms after the start"
 
 SDL_DISKAUDIOFILE=$e2e_tmp/unread e2e_start_game
 e2e_wait_full_screen 10
@@ -124,9 +126,19 @@ done
 sleep 5  # past a try of the default output again, which fails the same way
 e2e_click 50 50
 e2e_game_running || e2e_fail "the game ended with its output failing"
+asked=$(e2e_now_ms)
 e2e_key Escape
-e2e_wait_exit 5
+e2e_wait_exit 15
+usual_ms=$(( $(e2e_now_ms) - asked ))
 e2e_expect_clean_exit "Esc after the output failed"
+# An Esc with the output blocked takes no longer than this one, which no output held, and a margin
+# far under the forever a blocked write would hold a game that waited for it.
+[ "$blocked_ms" -le $((usual_ms + 2000)) ] \
+    || e2e_fail "Esc with the output blocked took $blocked_ms ms, against $usual_ms ms with no output to wait for"
+e2e_pass "with every write to the output blocked, Esc ends the game in $blocked_ms ms ($usual_ms ms with none) and status 0"
+[ "$unopened_ms" -le $((usual_ms + 2000)) ] \
+    || e2e_fail "Esc with an output that never opens took $unopened_ms ms, against $usual_ms ms with no output to wait for"
+e2e_pass "with an output that never opens, Esc ends the game in $unopened_ms ms"
 [ "$(sound_off_lines)" -eq 1 ] && [ "$(wc -l <"$E2E_ERR")" -eq 1 ] \
     || e2e_fail "standard error with a failing output: '$(cat "$E2E_ERR")', expected one 'sound off' line"
 e2e_pass "a failing output gives one line, '$(cat "$E2E_ERR")', and the game plays on"

@@ -3,7 +3,7 @@
 # plays, and Esc during play, which writes the frame-rate line, still ends it with status 0.
 # Usage: test_streams.sh GAME TIMEWARP_LIBRARY
 source "$(dirname "$0")/lib.sh"
-e2e_init "$1" "$2"
+e2e_init "$1" "$2" "$3"
 e2e_start_x 800x600
 
 # play_and_quit WHAT: a game started, played a moment so the frame rate is measured, then Esc.

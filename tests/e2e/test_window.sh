@@ -2,7 +2,7 @@
 # other special keys ignored, and Esc on the title ending the process cleanly without a frame-rate
 # line (no play time was measured). Usage: test_window.sh GAME TIMEWARP_LIBRARY
 source "$(dirname "$0")/lib.sh"
-e2e_init "$1" "$2"
+e2e_init "$1" "$2" "$3"
 e2e_start_x 800x600
 e2e_start_game
 
@@ -15,7 +15,7 @@ e2e_pass "it starts full screen (${WIN_W}x${WIN_H} at $WIN_X,$WIN_Y)"
 
 # Neighbouring special keys do nothing: the window stays full screen.
 e2e_key F2 F3 F5 Left Up
-sleep 1
+e2e_wait_frames 30 30
 e2e_geometry
 [ "$WIN_W" = "$E2E_SCREEN_W" ] && [ "$WIN_H" = "$E2E_SCREEN_H" ] \
     || e2e_fail "F2, F3, F5 or an arrow key changed the window to ${WIN_W}x${WIN_H}"

@@ -3,7 +3,7 @@
 # _NET_WM_ICON holding each of the committed icon sizes pixel for pixel. With and without a window
 # manager (GLUT sets the process only under some). Usage: test_window_identity.sh GAME TIMEWARP_LIBRARY
 source "$(dirname "$0")/lib.sh"
-e2e_init "$1" "$2"
+e2e_init "$1" "$2" "$3"
 icons=$(cd "$(dirname "$0")/../../packaging/icons" && pwd)
 
 # icon_words SIZE: the committed SIZExSIZE icon as the property holds it: width, height, then each

@@ -4,7 +4,7 @@
 # toggle; -geometry WxH+X+Y giving that window its size and place, kept on the screen when it asks
 # for more (the game runs on at the screen's size). Usage: test_window_place.sh GAME TIMEWARP_LIBRARY
 source "$(dirname "$0")/lib.sh"
-e2e_init "$1" "$2"
+e2e_init "$1" "$2" "$3"
 here=$(dirname "$0")
 
 # frame_place: FRAME_X and FRAME_Y, the root position of the window's top-level ancestor (the
@@ -28,7 +28,7 @@ frame_place() {
 expect_window() {
     local what=$1 w=$2 h=$3 x=${4:--} y=${5:--}
     e2e_wait_geometry "$w" "$h" "$x" "$y" 10
-    sleep 0.3
+    e2e_wait_frames 10 30
     e2e_geometry
     frame_place
     [ "$FRAME_X" -ge 0 ] && [ "$FRAME_Y" -ge 0 ] && [ "$FRAME_X" -lt "$E2E_SCREEN_W" ] \
@@ -60,7 +60,7 @@ run_case() {
             sleep 0.1
         done
     elif [ "$manager" != none ]; then
-        sleep 0.5  # twm sets no property to wait for
+        e2e_wait_twm
     fi
     E2E_GAME_ARGS=$args e2e_start_game
     case "$args" in

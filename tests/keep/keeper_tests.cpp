@@ -21,6 +21,7 @@ namespace {
 using keeptest::CountLines;
 using keeptest::KeepTest;
 using keeptest::ReadAll;
+using keeptest::ReadHead;
 using keeptest::StderrOf;
 using keeptest::WriteAll;
 
@@ -311,6 +312,45 @@ TEST_F(WriteErrorTest, LeavesTheOldTableAndRecordingsByteForByte)
     SetUp();
 }
 
+TEST_F(WriteErrorTest, AFolderFlushThatFailsAfterTheRenameSaysTheNewTableIsInPlace)
+{
+    OpenScoreKeeping();
+    KeepFinishedGame(RecordedGame(100, "game 100\n"));
+    // The folder's flush fails once, just after the new table took the name scores.
+    static bool tableRenamed = false;
+    static bool failed = false;
+    tableRenamed = false;
+    failed = false;
+    FileWriteCalls calls = RealFileWriteCalls();
+    calls.rename = [](const char* from, const char* to) -> int {
+        const std::string target = to;
+        tableRenamed |= target.size() >= 7 && target.compare(target.size() - 7, 7, "/scores") == 0;
+        return ::rename(from, to);
+    };
+    calls.fsync = [](int fd) -> int {
+        struct stat info {};
+        if (tableRenamed && !failed && fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+            failed = true;
+            errno = EIO;
+            return -1;
+        }
+        return ::fsync(fd);
+    };
+    const FinishedGame game = RecordedGame(300, "game 300\n");
+    SetFileWriteCalls(calls);
+    Standing standing;
+    const std::string said = StderrOf([&] { standing = KeepFinishedGame(game); });
+    SetFileWriteCalls(RealFileWriteCalls());
+
+    ASSERT_TRUE(failed) << "the fault never struck";
+    EXPECT_EQ(said, "vektrel: the score table " + TablePath() + " is in place, but may not be on disk yet: "
+                    "cannot flush the folder: Input/output error\n");
+    EXPECT_TRUE(standing.kept);
+    EXPECT_EQ(StandingText(standing), "New best score");
+    EXPECT_NE(ReadAll(TablePath()).find("300\t"), std::string::npos);
+    EXPECT_EQ(ReadAll(LastRecordingPath()), "game 300\n") << "the last game's recording is the game just ended";
+}
+
 // ---- damaged tables -----------------------------------------------------------------------------
 
 struct DamagedCase {
@@ -360,7 +400,7 @@ TEST_F(DamagedTableTest, IsSetAsideUnderADatedNameAndTheBackupUsed)
         const std::string backupBefore = ReadAll(BackupPath());
         c.damage(TablePath());
         const auto damagedSize = std::filesystem::file_size(TablePath());
-        const std::string damagedHead = ReadAll(TablePath()).substr(0, 4096);
+        const std::string damagedHead = ReadHead(TablePath(), 4096);
 
         const std::string said = StderrOf(OpenScoreKeeping);
         EXPECT_EQ(CountLines(said), 1) << c.what << ": " << said;
@@ -381,9 +421,7 @@ TEST_F(DamagedTableTest, IsSetAsideUnderADatedNameAndTheBackupUsed)
         }
         ASSERT_FALSE(asideName.empty()) << c.what;
         EXPECT_EQ(std::filesystem::file_size(asideName), damagedSize) << c.what;
-        if (damagedSize < (1u << 20)) {
-            EXPECT_EQ(ReadAll(asideName).substr(0, 4096), damagedHead) << c.what;
-        }
+        EXPECT_EQ(ReadHead(asideName, 4096), damagedHead) << c.what;
         EXPECT_EQ(ReadAll(BackupPath()), backupBefore) << c.what;
         EXPECT_FALSE(std::filesystem::exists(TablePath())) << c.what;
 

@@ -23,6 +23,7 @@ pkg_expected_files() {
     {
         echo "$bindir/vektrel"
         echo "$bindir/vektrel-sim"
+        echo "$bindir/vektrel-board"
         echo share/applications/vektrel.desktop
         echo share/doc/vektrel/copyright
         [ "${2:-}" = changelog ] && echo share/doc/vektrel/changelog.Debian.gz
@@ -32,6 +33,7 @@ pkg_expected_files() {
         echo share/icons/hicolor/scalable/apps/vektrel.svg
         echo share/man/man6/vektrel.6.gz
         echo share/man/man6/vektrel-sim.6.gz
+        echo share/man/man6/vektrel-board.6.gz
         echo share/metainfo/org.vektrel.Vektrel.metainfo.xml
     } | LC_ALL=C sort
 }
@@ -49,7 +51,7 @@ $diff"
 pkg_check_tree() {
     local root=$1 bindir=$2 out
 
-    for program in vektrel vektrel-sim; do
+    for program in vektrel vektrel-sim vektrel-board; do
         [ -x "$root/$bindir/$program" ] || pkg_fail "$bindir/$program is not executable"
     done
 
@@ -78,7 +80,7 @@ pkg_check_tree() {
     grep -q '<launchable type="desktop-id">vektrel.desktop</launchable>' "$metainfo" ||
         pkg_fail "the metainfo does not launch vektrel.desktop"
 
-    for page in vektrel vektrel-sim; do
+    for page in vektrel vektrel-sim vektrel-board; do
         local gz="$root/share/man/man6/$page.6.gz"
         gzip -t "$gz" || pkg_fail "$page.6.gz is not gzip"
         # gzip -n: no file name (flag bit 3) and a zero time stamp in the header, so builds repeat.
@@ -95,7 +97,7 @@ pkg_check_tree() {
 
     # The pages document every option the programs' own --help names, and every key of the state line.
     local option
-    for program in vektrel vektrel-sim; do
+    for program in vektrel vektrel-sim vektrel-board; do
         for option in $("$root/$bindir/$program" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
             grep -qF -- "$option" "$pkg_tmp/$program.txt" || pkg_fail "$program(6) does not document $option"
         done
@@ -110,8 +112,9 @@ pkg_check_tree() {
     version=$("$root/$bindir/vektrel" --version | sed -n 's/^vektrel //p')
     [ -n "$version" ] || pkg_fail "vektrel --version printed no version"
     [ "$("$root/$bindir/vektrel-sim" --version)" = "vektrel-sim $version" ] || pkg_fail "vektrel-sim --version is not $version"
+    [ "$("$root/$bindir/vektrel-board" --version)" = "vektrel-board $version" ] || pkg_fail "vektrel-board --version is not $version"
     grep -q "<release version=\"$version\"" "$metainfo" || pkg_fail "the metainfo has no release $version"
-    for page in vektrel vektrel-sim; do
+    for page in vektrel vektrel-sim vektrel-board; do
         grep -q "Vektrel $version" "$pkg_tmp/$page.txt" || pkg_fail "$page(6) is not of version $version"
     done
 

@@ -25,7 +25,8 @@ field Maintainer | grep -qE '^[^<]+ <[^@>]+@[^>]+>$' || pkg_fail "Maintainer '$(
 # dpkg-shlibdeps found the libraries the programs link: freeglut, GLU and the C++ runtime at least.
 # SDL, which the game loads at run time and plays silent without, is recommended, not required:
 # removing it must not remove the game.
-for library in libc6 libstdc++6 libglut3.12 libglu1-mesa; do
+# The board server's HTTP, SQLite and PostgreSQL libraries.
+for library in libc6 libstdc++6 libglut3.12 libglu1-mesa libmicrohttpd12 libsqlite3-0 libpq5; do
     field Depends | grep -qw "$library" || pkg_fail "Depends lacks $library: $(field Depends)"
 done
 if field Depends | grep -q 'libsdl2'; then
@@ -42,7 +43,7 @@ if dpkg-deb -c "$deb" | awk '{print $2}' | grep -v '^root/root$'; then
 fi
 
 dpkg-deb -x "$deb" "$pkg_tmp/root"
-for program in vektrel vektrel-sim; do
+for program in vektrel vektrel-sim vektrel-board; do
     if readelf -S "$pkg_tmp/root/usr/games/$program" | grep -qE '\.symtab|\.debug_'; then
         pkg_fail "$program is not stripped"
     fi

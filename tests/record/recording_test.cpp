@@ -183,6 +183,7 @@ struct Player {
     std::uint32_t clockStart = 5000;  // the millisecond clock's reading at the first frame
     int maxFrames = 400000;
     int stopAfter = 0;           // > 0: the game is left (abandoned) after that many frames
+    double stepScale = 1.0;      // each step the clock gives, times this, is what the World is handed
 };
 
 struct PlayedGame {
@@ -234,6 +235,7 @@ PlayedGame PlayRecordedGame(const std::string& name, const Player& player)
             dt += 4294967.296;
         }
         last = now;
+        dt *= player.stepScale;
         RecordStep(dt);
         UpdateWorld(world, dt);
         game.steps += 1;
@@ -278,19 +280,54 @@ TEST(RecordingRoundTrip, TheToolPlaysTheRecordingAsAScriptToTheSameLastLine)
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), game.steps + 1);
-    const std::string last = lines.back() + "\n";
+    const std::string& last = lines.back();
+    EXPECT_NE(last.find("\"score\":" + std::to_string(game.finished.score) + ","), std::string::npos) << last;
+    EXPECT_NE(last.find("\"gameOver\":true"), std::string::npos);
+}
+
+// A recording the game wrote in the first format (its digests of the state line at that step alone),
+// kept as it was written.
+std::string FirstFormatFixture()
+{
+    const std::string here = __FILE__;
+    return here.substr(0, here.rfind('/')) + "/first-format.vrec";
+}
+
+TEST(RecordingRoundTrip, ARecordingOfTheFirstFormatStillProvesWithItsOwnDigests)
+{
+    const std::string path = FirstFormatFixture();
+    const VerifyResult result = VerifyRecording(path);
+    EXPECT_EQ(result.status, VerifyStatus::Proven) << result.message;
+    EXPECT_EQ(result.score, 32);
+
+    // Its closing digest is that of the tool's last state line.
+    const ToolRun run = RunTool({"--script", path});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string last = Lines(run.out).back() + "\n";
     char digest[17];
     std::snprintf(digest, sizeof digest, "%016llx",
                   static_cast<unsigned long long>(Fnv1a64(last.data(), last.size())));
-    EXPECT_EQ(game.finished.digest, digest) << "the closing digest is not that of the tool's last line";
-    EXPECT_NE(last.find("\"gameOver\":true"), std::string::npos);
+    const std::string text = ReadFile(path);
+    EXPECT_NE(text.find(std::string(" ") + digest + "\n", text.rfind("end ")), std::string::npos) << digest;
+
+    // Its checks keep their first meaning: one altered is a game that differs.
+    std::vector<std::string> lines = Lines(text);
+    for (std::string& line : lines) {
+        if (line.rfind("check ", 0) == 0) {
+            line.back() = line.back() == '0' ? '1' : '0';
+            break;
+        }
+    }
+    const std::string altered = testHome + "/first-format-altered.vrec";
+    WriteFile(altered, JoinLines(lines));
+    EXPECT_EQ(VerifyRecording(altered).status, VerifyStatus::Mismatch);
 }
 
 TEST(RecordingRoundTrip, TheHeaderNamesTheFormatTheGameAndHowItStarted)
 {
     const std::vector<std::string> lines = Lines(ReadFile(SharedGame().path));
     ASSERT_GE(lines.size(), 7u);
-    EXPECT_EQ(lines[0], "vektrel-recording 1");
+    EXPECT_EQ(lines[0], "vektrel-recording " + std::to_string(kRecordingFormatVersion));
     EXPECT_EQ(lines[1], "version " VEKTREL_VERSION);
     EXPECT_EQ(lines[2], "date 2026-12-24T12:00:00Z");
     world.random.state = 7;
@@ -399,20 +436,20 @@ TEST_P(AlteredRecordingTest, FailsWithStatusThreeAndSaysWhereItShows)
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
 }
 
-TEST(RecordingVerdicts, AGameThatDiffersNamesTheOtherVersionThatRecordedIt)
+TEST(RecordingVerdicts, ARecordingOfAnotherVersionOfTheGameSaysSoWithItsOwnStatus)
 {
     std::vector<std::string> lines = Lines(ReadFile(SharedGame().path));
     ASSERT_EQ(lines[1], "version " VEKTREL_VERSION);
     lines[1] = "version 0.9.9";
     const std::string path = testHome + "/older.vrec";
     WriteFile(path, JoinLines(lines));
-    EXPECT_EQ(VerifyRecording(path).status, VerifyStatus::Proven) << "the same game whatever the version line says";
-    const std::string altered = JoinLines(lines);
-    WriteFile(path, altered.substr(0, altered.rfind("end ")) + "end 1 1 1 0000000000000000\n");
     const VerifyResult result = VerifyRecording(path);
-    EXPECT_EQ(result.status, VerifyStatus::Mismatch);
-    EXPECT_NE(result.message.find("recorded by vektrel 0.9.9, this is " VEKTREL_VERSION), std::string::npos)
+    EXPECT_EQ(result.status, VerifyStatus::OtherGameVersion) << result.message;
+    EXPECT_NE(result.message.find("recorded by vektrel 0.9.9; this is vektrel " VEKTREL_VERSION), std::string::npos)
         << result.message;
+    const ToolRun run = RunTool({"--verify", path});
+    EXPECT_EQ(run.status, 6) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -496,6 +533,9 @@ TEST_P(UnprovableTest, OneLineWithItsOwnStatus)
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
     EXPECT_NE(run.err.find(c.fragment), std::string::npos) << run.err;
+    if (c.text.rfind(kRecordingFormatName, 0) != 0 && c.text.size() >= 4) {
+        EXPECT_EQ(run.err.find(c.text.substr(0, 4)), std::string::npos) << "a file's own text is not shown: " << run.err;
+    }
 }
 
 const std::string kHeader = "vektrel-recording 1\nversion 1.0.0\ndate 2026-12-24T12:00:00Z\ngenerator 5\nlevel 1\n"
@@ -504,12 +544,16 @@ const std::string kHeader = "vektrel-recording 1\nversion 1.0.0\ndate 2026-12-24
 INSTANTIATE_TEST_SUITE_P(
     Recording, UnprovableTest,
     testing::Values(
-        Unprovable{"AnotherFormatVersion", "vektrel-recording 2\nwarp 3\n", VerifyStatus::OtherFormatVersion, 5,
-                   "format version '2'"},
-        Unprovable{"APlainScript", "step 0.1 3\n", VerifyStatus::BadInput, 2, "not a game's recording"},
-        Unprovable{"AnEmptyFile", "", VerifyStatus::BadInput, 2, "not a game's recording"},
+        Unprovable{"AnotherFormatVersion", "vektrel-recording 3\nwarp 3\n", VerifyStatus::OtherFormatVersion, 5,
+                   "format version '3'"},
+        Unprovable{"AFormatBeforeTheFirst", "vektrel-recording 0\n", VerifyStatus::OtherFormatVersion, 5,
+                   "format version '0'"},
+        Unprovable{"APlainScript", "step 0.1 3\n", VerifyStatus::BadInput, 2, "not a recording"},
+        Unprovable{"AnEmptyFile", "", VerifyStatus::BadInput, 2, "not a recording"},
         Unprovable{"Garbage", std::string("\x7f" "ELF\x01\x02\x00\x00 binary", 16), VerifyStatus::BadInput, 2,
-                   "line 1"},
+                   "not a recording"},
+        Unprovable{"ATextFileOfAnotherKind", "root:x:0:0:root:/root:/bin/bash\n", VerifyStatus::BadInput, 2,
+                   "not a recording ("},
         Unprovable{"AStepOfSlotNeverStored", kHeader + "s 3\n", VerifyStatus::BadInput, 2, "line 7"},
         Unprovable{"HeaderAfterTheFirstStep", kHeader + "step 0.1\ngenerator 9\n", VerifyStatus::BadInput, 2,
                    "before the first"},
@@ -581,9 +625,15 @@ VerifyResult VerifyThroughAPipe(const std::string& text)
         }
         close(ends[1]);
     });
-    const VerifyResult result = VerifyRecording("/dev/fd/" + std::to_string(ends[0]));
-    writer.join();
+    // Standard input ("-") is the one way to hand the check a pipe: a path that names one is refused.
+    const int savedInput = dup(0);
+    dup2(ends[0], 0);
     close(ends[0]);
+    const VerifyResult result = VerifyRecording("-");
+    writer.join();
+    dup2(savedInput, 0);
+    close(savedInput);
+    std::clearerr(stdin);
     return result;
 }
 
@@ -615,7 +665,158 @@ TEST(RecordingVerdicts, ARecordingFromAPipeIsJudgedAsTheSameFileIs)
 }
 
 // ---------------------------------------------------------------------------------------------
+// What a recording's digests and step lengths catch
+
+// A game's course as the state lines tell it: every step's line (course) and the lines at the steps
+// the recording checks and at its end alone (atChecks), from the recording's inputs played in process.
+struct Course {
+    std::vector<std::uint64_t> everyStep;
+    std::vector<std::uint64_t> atChecks;
+};
+
+Course CourseOf(const std::string& text)
+{
+    const std::string path = testHome + "/course.script";
+    WriteFile(path, text);
+    const ScriptParse script = ReadScript(path);
+    EXPECT_EQ(script.error, "");
+    world.gameOver = NoteGameOver;
+    world.events = nullptr;
+    gameEnded = false;
+    StartScriptedGame(world, StartFromScript(script.facts, GameStart{}));
+    Course course;
+    std::uint64_t steps = 0;
+    for (const ScriptCommand& command : script.commands) {
+        if (command.kind == CommandKind::Check) {
+            course.atChecks.push_back(StateLineDigest(world, steps, false));
+        } else if (command.kind != CommandKind::Step) {
+            ApplyScriptInput(world, command);
+        }
+        for (std::int32_t n = 0; command.kind == CommandKind::Step && n < command.count && !gameEnded; ++n) {
+            UpdateWorld(world, command.dt);
+            steps += 1;
+            course.everyStep.push_back(StateLineDigest(world, steps, gameEnded));
+        }
+    }
+    course.atChecks.push_back(StateLineDigest(world, steps, true));
+    return course;
+}
+
+TEST(RecordingDigests, EveryFireLineLeftOutIsAGameThatDiffersWhereItChangedTheGame)
+{
+    const std::string text = ReadFile(SharedGame().path);
+    const std::vector<std::string> lines = Lines(text);
+    const Course course = CourseOf(text);
+    int changed = 0;
+    int cameBack = 0;  // changed the course, yet the same at every check and at the end
+    int presses = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        // Every eighth press, spread over the whole game: each check is a game played twice.
+        if (lines[i] != "fire" || presses++ % 8 != 0) {
+            continue;
+        }
+        std::vector<std::string> without = lines;
+        without.erase(without.begin() + static_cast<std::ptrdiff_t>(i));
+        const std::string path = testHome + "/without-fire.vrec";
+        WriteFile(path, JoinLines(without));
+        const VerifyResult result = VerifyRecording(path);
+        // The state lines say whether the press changed the game at all: one the rules ignored (a
+        // press during the cooldown with another already waiting) leaves every step as it was.
+        const Course other = CourseOf(JoinLines(without));
+        if (other.everyStep == course.everyStep) {
+            EXPECT_EQ(result.status, VerifyStatus::Proven) << "line " << i + 1 << ": " << result.message;
+        } else {
+            changed += 1;
+            cameBack += other.atChecks == course.atChecks;
+            EXPECT_EQ(result.status, VerifyStatus::Mismatch) << "line " << i + 1 << ": " << result.message;
+        }
+    }
+    EXPECT_GT(changed, 5) << "too few presses changed the game for the fixture to show anything";
+    // What the running digest is for: most changes of course are gone again by the next check.
+    EXPECT_GT(cameBack, 0) << "no press left out came back by the next check: the fixture shows nothing of it";
+}
+
+TEST(RecordingDigests, AGameRecordedWithItsStepsStretchedIsRefusedThoughSealedByTheRecorder)
+{
+    // The recorder itself writes the checks and the closing line: the file is sealed as any game's,
+    // only its step lengths are ones no clock of the game gives.
+    Player stretched;
+    stretched.stepScale = 1.5;
+    const PlayedGame game = PlayRecordedGame("stretched.vrec", stretched);
+    ASSERT_TRUE(game.finished.ok) << game.finished.error;
+    const VerifyResult result = VerifyRecording(game.path);
+    EXPECT_EQ(result.status, VerifyStatus::BadInput) << result.message;
+    EXPECT_NE(result.message.find("not one the game's clock gives"), std::string::npos) << result.message;
+    const ToolRun run = RunTool({"--verify", game.path});
+    EXPECT_EQ(run.status, 2) << run.err;
+}
+
+TEST(RecordingDigests, StepLengthsTheClockGivesProveAndOthersAreRefused)
+{
+    struct Case {
+        const char* name;
+        const char* steps;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"no time at all", "step 0\n", false},
+        {"a millisecond", "step 0.001\n", false},
+        {"as a difference of two readings", "dt 0 0.01700000000005275\ns 0\n", false},
+        {"after the count wrapped", "dt 0 0.01699999999254942\ns 0\n", false},
+        {"the longest step", "step 1\n", false},
+        {"half a millisecond", "step 0.0165\n", true},
+        {"a microsecond off", "step 0.017001\n", true},
+        {"longer than the longest", "step 1.001\n", true},
+        {"stored in a slot", "dt 3 0.0255\ns 3 2\n", true},
+    };
+    const std::string header = "vektrel-recording 2\nversion " VEKTREL_VERSION "\ngenerator 5\nlevel 1\nwindow 640 480\n";
+    for (const Case& c : cases) {
+        const std::string path = testHome + "/steps.vrec";
+        WriteFile(path, header + c.steps + "end 0 1 0 0000000000000000\n");
+        const VerifyResult result = VerifyRecording(path);
+        if (c.refused) {
+            EXPECT_EQ(result.status, VerifyStatus::BadInput) << c.name << ": " << result.message;
+            EXPECT_NE(result.message.find("not one the game's clock gives"), std::string::npos) << result.message;
+        } else {
+            // Not refused: played, and its made-up closing line does not match.
+            EXPECT_EQ(result.status, VerifyStatus::Mismatch) << c.name << ": " << result.message;
+        }
+    }
+}
+
+TEST(RecordingDigests, AClosingLineThatLostOnlyItsNewlineStillProves)
+{
+    const std::string text = ReadFile(SharedGame().path);
+    const std::string path = testHome + "/no-last-newline.vrec";
+    WriteFile(path, text.substr(0, text.size() - 1));
+    EXPECT_EQ(VerifyRecording(path).status, VerifyStatus::Proven);
+    // Cut inside the closing line, it is a recording cut short.
+    WriteFile(path, text.substr(0, text.size() - 3));
+    EXPECT_EQ(VerifyRecording(path).status, VerifyStatus::CutShort);
+}
+
+// ---------------------------------------------------------------------------------------------
 // The recorder's own promises
+
+TEST(Recorder, ARecordingRemovedWhileTheGameIsPlayedIsNotCalledKept)
+{
+    const std::string folder = testHome + "/vanishing";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    const std::string path = folder + "/game.vrec";
+    std::string reason;
+    ASSERT_TRUE(BeginRecording(path, RecordingHeader{9, 1, 640, 480, "d"}, &reason)) << reason;
+    world.gameOver = nullptr;
+    StartScriptedGame(world, GameStart{9, 1, 640, 480, false});
+    RecordStep(0.016);
+    UpdateWorld(world, 0.016);
+    ASSERT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);  // its folder removed mid-game
+    RecordStep(0.016);
+    UpdateWorld(world, 0.016);
+    const FinishedRecording finished = FinishRecording();
+    EXPECT_FALSE(finished.ok);
+    EXPECT_NE(finished.error.find("removed while the game was played"), std::string::npos) << finished.error;
+    EXPECT_EQ(finished.error.find('\n'), std::string::npos) << "one line";
+}
 
 TEST(Recorder, AKillMidGameLeavesWholeLinesThatPlayAsACutShortGame)
 {
@@ -634,7 +835,7 @@ TEST(Recorder, AKillMidGameLeavesWholeLinesThatPlayAsACutShortGame)
             const float x = static_cast<float>(frame % 640) / 640.0f;
             SetAim(world, x, 0.5f);
             RecordAim(x, 0.5f);
-            const double dt = 0.001 + (frame % 7) * 1e-4;
+            const double dt = 0.001 + (frame % 7) * 1e-3;
             RecordStep(dt);
             UpdateWorld(world, dt);
             usleep(1000);

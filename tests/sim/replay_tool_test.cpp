@@ -551,7 +551,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"PointWithoutAWindow", {}, "p 1 1\n", 1, "'window'"},
         BadInput{"WindowOfZeroWidth", {}, "window 0 480\n", 1, "'0'"},
         BadInput{"WindowTooLarge", {}, "window 65537 480\n", 1, "65537"},
-        BadInput{"RecordingOfAnotherFormat", {}, "vektrel-recording 2\nstep 0.1\n", 1, "format version '2'"},
+        BadInput{"RecordingOfAnotherFormat", {}, "vektrel-recording 3\nstep 0.1\n", 1, "format version '3'"},
         BadInput{"FormatLineAfterACommand", {}, "step 0.1\nvektrel-recording 1\n", 2, "first line"},
         BadInput{"GeneratorAfterAStep", {}, "step 0.1\ngenerator 3\n", 2, "before the first"},
         BadInput{"LevelGivenTwice", {}, "level 2\nlevel 3\n", 2, "twice"},

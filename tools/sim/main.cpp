@@ -43,6 +43,9 @@ int Verify(const std::string& path)
     case VerifyStatus::OtherFormatVersion:
         std::fputs(line.c_str(), stderr);
         return 5;
+    case VerifyStatus::OtherGameVersion:
+        std::fputs(line.c_str(), stderr);
+        return 6;
     }
     return kBadInput;
 }

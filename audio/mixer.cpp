@@ -239,13 +239,23 @@ void MixFrames(std::int16_t* out, int frames)
     }
     const float duck = Ducks(&EffectRow::ducksMusic) ? kMusicDuck : 1.0f;
     const float beamTarget = Ducks(&EffectRow::ducksBeam) ? kBeamDuck : 1.0f;
+    // The voices playing as the block begins: none starts during it (a take-over's next sound goes on
+    // the same voice), so the frames walk these alone.
+    std::array<Voice*, kVoiceCount> playing{};
+    int playingCount = 0;
+    for (Voice& voice : voices) {
+        if (voice.sound.samples != nullptr) {
+            playing[static_cast<std::size_t>(playingCount++)] = &voice;
+        }
+    }
     for (int f = 0; f < frames; ++f) {
         beamDuckLevel += std::clamp(beamTarget - beamDuckLevel, -kBeamDuckDown, kBeamDuckBack);
         float left = 0.0f;
         float right = 0.0f;
-        for (Voice& voice : voices) {
+        for (int v = 0; v < playingCount; ++v) {
+            Voice& voice = *playing[static_cast<std::size_t>(v)];
             if (voice.sound.samples == nullptr) {
-                continue;
+                continue;  // ended in this block, or let go by the mute
             }
             const float duckGain = voice.sound.effect == Effect::Beam ? beamDuckLevel : 1.0f;
             const float l = voice.sound.left * duckGain;

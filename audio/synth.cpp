@@ -32,13 +32,14 @@ struct Noise {
     }
 };
 
-// A one-pole low-pass filter; cutoff in hertz, may change every sample.
+// A one-pole low-pass filter; cutoff in hertz, may change every sample. Two in a row at the same
+// cutoff share its coefficient.
 struct LowPass {
     double y = 0.0;
-    double Run(double x, double cutoff)
+    static double Coefficient(double cutoff) { return 1.0 - std::exp(-kTwoPi * cutoff / kSampleRate); }
+    double Run(double x, double coefficient)
     {
-        const double a = 1.0 - std::exp(-kTwoPi * cutoff / kSampleRate);
-        y += a * (x - y);
+        y += coefficient * (x - y);
         return y;
     }
 };
@@ -74,12 +75,21 @@ struct Oscillator {
         return value;
     }
     // The first harmonics of a tone, each weighted: a bright tone without aliasing at these pitches.
+    // Each harmonic's sine from the two under it (sin (h+1)x = 2 cos x sin hx - sin (h-1)x): one sine
+    // and one cosine a sample, however many harmonics.
     template <std::size_t N>
     double Harmonics(double frequency, const std::array<double, N>& weights)
     {
+        const double x = kTwoPi * phase;
+        const double twiceCosine = 2.0 * std::cos(x);
+        double below = 0.0;
+        double current = std::sin(x);
         double value = 0.0;
         for (std::size_t h = 0; h < N; ++h) {
-            value += weights[h] * std::sin(kTwoPi * phase * static_cast<double>(h + 1));
+            value += weights[h] * current;
+            const double next = twiceCosine * current - below;
+            below = current;
+            current = next;
         }
         Advance(frequency);
         return value;
@@ -91,11 +101,56 @@ struct Oscillator {
     }
 };
 
-// Exponential glide from start to end hertz as t runs from 0 to 1.
-double Glide(double start, double end, double t)
-{
-    return start * std::pow(end / start, t);
-}
+// An exponential glide from start to end over a number of frames, then held at end: one product a
+// frame, in place of a power.
+struct Glide {
+    double value;
+    double factor;
+    int left;
+    Glide(double start, double end, int frames)
+        : value(start), factor(std::pow(end / start, 1.0 / std::max(frames, 1))), left(frames) {}
+    double Next()
+    {
+        const double now = value;
+        if (left > 0) {
+            value *= factor;
+            --left;
+        }
+        return now;
+    }
+};
+
+// A sine at a fixed frequency, by turning a point on the unit circle a fixed angle each frame: a
+// slow wobble or tremolo for two products a frame, in place of a sine.
+struct Rotor {
+    double sine = 0.0;
+    double cosine = 1.0;
+    double stepSine;
+    double stepCosine;
+    explicit Rotor(double frequency)
+        : stepSine(std::sin(kTwoPi * frequency / kSampleRate)), stepCosine(std::cos(kTwoPi * frequency / kSampleRate)) {}
+    double Next()
+    {
+        const double now = sine;
+        const double s = sine * stepCosine + cosine * stepSine;
+        cosine = cosine * stepCosine - sine * stepSine;
+        sine = s;
+        return now;
+    }
+};
+
+// An exponential decay from 1, falling by e every `seconds`: one product a frame.
+struct Decay {
+    double value = 1.0;
+    double factor;
+    explicit Decay(double seconds) : factor(std::exp(-1.0 / (seconds * kSampleRate))) {}
+    double Next()
+    {
+        const double now = value;
+        value *= factor;
+        return now;
+    }
+};
 
 double Seconds(int frame)
 {
@@ -106,12 +161,13 @@ double Seconds(int frame)
 void MakeBeam(float* out, int frames)
 {
     Oscillator tone;
-    Oscillator wobble;
+    Rotor wobble(38.0);
+    Glide fall(2000.0, 380.0, frames);
+    Decay envelope(static_cast<double>(frames) / (3.5 * kSampleRate));
     for (int i = 0; i < frames; ++i) {
-        const double t = static_cast<double>(i) / frames;
-        const double frequency = Glide(2000.0, 380.0, t) * (1.0 + 0.03 * wobble.Sine(38.0));
+        const double frequency = fall.Next() * (1.0 + 0.03 * wobble.Next());
         const double value = tone.Harmonics(frequency, std::array{1.0, 0.35, 0.2});
-        out[i] = static_cast<float>(value * std::exp(-3.5 * t));
+        out[i] = static_cast<float>(value * envelope.Next());
     }
 }
 
@@ -134,14 +190,17 @@ void MakeBlast(float* out, int frames, const Blast& blast)
     LowPass body;
     LowPass body2;
     Oscillator thump;
+    Glide pitch(blast.thumpStart, blast.thumpEnd, Frames(2.0 * blast.thumpTime));
+    Decay crackFall(blast.crackTime);
+    Decay thumpFall(blast.thumpTime);
+    Decay bodyFall(blast.bodyTime);
     for (int i = 0; i < frames; ++i) {
-        const double s = Seconds(i);
         const double x = noise.Next();
-        const double crackPart = crack.Run(x, blast.crackCentre, 0.9) * std::exp(-s / blast.crackTime);
-        const double pitch = Glide(blast.thumpStart, blast.thumpEnd, std::min(1.0, s / (2.0 * blast.thumpTime)));
-        const double thumpPart = thump.Harmonics(pitch, std::array{1.0, 0.7, 0.5, 0.35, 0.25}) * std::exp(-s / blast.thumpTime);
-        const double cutoff = 500.0 + blast.bodyBright * std::exp(-s / blast.bodyTime);
-        const double bodyPart = body2.Run(body.Run(x, cutoff), cutoff) * std::exp(-s / blast.bodyTime);
+        const double crackPart = crack.Run(x, blast.crackCentre, 0.9) * crackFall.Next();
+        const double thumpPart = thump.Harmonics(pitch.Next(), std::array{1.0, 0.7, 0.5, 0.35, 0.25}) * thumpFall.Next();
+        const double bodyLevel = bodyFall.Next();
+        const double a = LowPass::Coefficient(500.0 + blast.bodyBright * bodyLevel);
+        const double bodyPart = body2.Run(body.Run(x, a), a) * bodyLevel;
         out[i] = static_cast<float>(2.6 * crackPart + 0.6 * thumpPart + 2.0 * bodyPart);
     }
 }
@@ -165,12 +224,13 @@ void MakeLaunch(float* out, int frames)
     BandPass sweep;
     BandPass sweep2;
     Oscillator whistle;
-    Oscillator warble;
+    Rotor warble(23.0);
+    Glide rise(350.0, 3200.0, frames);
     for (int i = 0; i < frames; ++i) {
         const double t = static_cast<double>(i) / frames;
-        const double centre = Glide(350.0, 3200.0, t);
+        const double centre = rise.Next();
         const double band = sweep2.Run(sweep.Run(noise.Next(), centre, 5.0), centre, 5.0);
-        const double tone = whistle.Sine(1.5 * centre * (1.0 + 0.02 * warble.Sine(23.0)));
+        const double tone = whistle.Sine(1.5 * centre * (1.0 + 0.02 * warble.Next()));
         const double swell = std::sin(kPi * std::pow(t, 0.6));
         out[i] = static_cast<float>((band + 0.25 * tone) * swell);
     }
@@ -180,17 +240,18 @@ void MakeLaunch(float* out, int frames)
 void MakeShieldLost(float* out, int frames)
 {
     Oscillator buzz;
-    Oscillator warble;
-    Oscillator rough;
+    Rotor warble(9.0);
+    Rotor rough(33.0);
     Noise noise;
     BandPass grit;
+    Glide fall(660.0, 490.0, frames);
+    Decay gritFall(0.08);
+    Decay envelope(static_cast<double>(frames) / (1.6 * kSampleRate));
     for (int i = 0; i < frames; ++i) {
-        const double t = static_cast<double>(i) / frames;
-        const double s = Seconds(i);
-        const double pitch = Glide(660.0, 490.0, t) * (1.0 + 0.06 * warble.Sine(9.0));
+        const double pitch = fall.Next() * (1.0 + 0.06 * warble.Next());
         const double tone = buzz.Harmonics(pitch, std::array{1.0, 0.55, 0.2});
-        const double value = tone * (0.6 + 0.4 * rough.Sine(33.0)) + 0.5 * grit.Run(noise.Next(), 1000.0, 1.5) * std::exp(-s / 0.08);
-        out[i] = static_cast<float>(value * std::exp(-1.6 * t));
+        const double value = tone * (0.6 + 0.4 * rough.Next()) + 0.5 * grit.Run(noise.Next(), 1000.0, 1.5) * gritFall.Next();
+        out[i] = static_cast<float>(value * envelope.Next());
     }
 }
 
@@ -202,13 +263,12 @@ void MakeLevelUp(float* out, int frames)
     for (std::size_t n = 0; n < kNotes.size(); ++n) {
         const int start = Frames(kNoteGap * static_cast<double>(n));
         Oscillator tone;
+        Decay ring(1.0 / 6.0);
         for (int i = start; i < frames; ++i) {
             const double age = Seconds(i - start);
             // Each note fades in over 4 ms and rings out: no step where it begins.
-            const double envelope = std::min(1.0, age / 0.004) * std::exp(-6.0 * age);
-            const double phase = tone.phase;
-            const double value = std::sin(kTwoPi * phase) + 0.25 * std::sin(3.0 * kTwoPi * phase);
-            tone.Advance(kNotes[n]);
+            const double envelope = std::min(1.0, age / 0.004) * ring.Next();
+            const double value = tone.Harmonics(kNotes[n], std::array{1.0, 0.0, 0.25});
             out[i] += static_cast<float>(value * envelope);
         }
     }
@@ -220,12 +280,13 @@ void MakeGameOver(float* out, int frames)
 {
     constexpr double kFadeSeconds = 0.45;
     Oscillator tone;
-    Oscillator tremolo;
+    Rotor tremolo(5.0);
     const int fadeStart = frames - Frames(kFadeSeconds);
+    Glide fall(440.0, 98.0, frames);
     for (int i = 0; i < frames; ++i) {
         const double t = static_cast<double>(i) / frames;
-        const double value = tone.Harmonics(Glide(440.0, 98.0, t), std::array{1.0, 0.6, 0.45, 0.35, 0.25});
-        double level = (1.0 - 0.3 * (0.5 + 0.5 * tremolo.Sine(5.0))) * (1.0 - 0.4 * t);
+        const double value = tone.Harmonics(fall.Next(), std::array{1.0, 0.6, 0.45, 0.35, 0.25});
+        double level = (1.0 - 0.3 * (0.5 + 0.5 * tremolo.Next())) * (1.0 - 0.4 * t);
         if (i >= fadeStart) {
             level *= 0.5 + 0.5 * std::cos(kPi * (i - fadeStart) / (frames - fadeStart));
         }

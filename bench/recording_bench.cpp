@@ -22,7 +22,6 @@
 #include "record/recording.h"
 #include "weapons/collision.h"
 #include "weapons/laser.h"
-#include "world/game_over_request.h"
 #include "world/step.h"
 #include "world/world.h"
 
@@ -44,8 +43,11 @@ constexpr int kMinutes = 10;
 
 bool streamOver = false;  // the stream's game ended: its recording ends with it
 
-void NoteStreamOver()
+void NoteStreamOver(const WorldEvent& event)
 {
+    if (event.kind != WorldEventKind::GameOver) {
+        return;
+    }
     streamOver = true;
 }
 
@@ -59,7 +61,7 @@ struct StreamRun {
 // empty.
 StreamRun Play(const Stream& stream, const std::string& path)
 {
-    world.gameOver = NoteStreamOver;
+    world.events = NoteStreamOver;
     streamOver = false;
     const GameStart start{12345u, 1, 640, 480, false};
     if (!path.empty()) {
@@ -205,8 +207,11 @@ bool AimAtMissile(float& aimX, float& aimY)
 
 bool longGameOver = false;
 
-void NoteLongGameOver()
+void NoteLongGameOver(const WorldEvent& event)
 {
+    if (event.kind != WorldEventKind::GameOver) {
+        return;
+    }
     longGameOver = true;
 }
 
@@ -216,7 +221,7 @@ long FileSize(const std::string& path);
 // to end; returns its minutes. Without a path it is not recorded.
 double PlayLongGame(const std::string& path, std::uint32_t generator, int frameMs)
 {
-    world.gameOver = NoteLongGameOver;
+    world.events = NoteLongGameOver;
     longGameOver = false;
     const GameStart start{generator, 1, 640, 480, false};
     std::string reason;

@@ -39,7 +39,6 @@
 #include "screens/texts.h"
 #include "weapons/explosions.h"
 #include "world/random.h"
-#include "world/game_over_request.h"
 #include "world/gun_fire.h"
 #include "world/rows.h"
 #include "world/step.h"
@@ -232,7 +231,6 @@ void BM_PlayFrame(benchmark::State& timing)
         }
     }
     const World prepared = EarlyPlay();
-    world.gameOver = nullptr;
     WarmUp();
     int frame = 0;
     for (auto _ : timing) {

@@ -32,7 +32,6 @@ void StartScriptedGame(World& world, const GameStart& start)
     fresh.demo = start.demo;
     fresh.windowWidth = start.windowWidth;
     fresh.windowHeight = start.windowHeight;
-    fresh.gameOver = world.gameOver;
     fresh.events = world.events;
     StartWorld(world, fresh);
 }

@@ -19,7 +19,7 @@ struct GameStart {
 // The start a script's header asks for: each field it gives replaces the default's.
 GameStart StartFromScript(const RecordingFacts& facts, GameStart defaults);
 
-// Starts the World from nothing as StartWorld does, keeping the handlers it has. A player's game
+// Starts the World from nothing as StartWorld does, keeping the event handler it has. A player's game
 // starts this way too, so that its recording plays the same anywhere.
 void StartScriptedGame(World& world, const GameStart& start);
 

@@ -1,6 +1,6 @@
 // A player's game recorded as a script of the replay tool's language, and the check that a recording
-// proves its score. The recorder owns its file, its buffer and the thread that writes it; the play
-// screen feeds it and finishes it. The check plays a World of its own.
+// proves its score. The recorder owns its file, its buffer and the thread that writes it; a player's
+// session begins and finishes it, the play screen feeds it. The check plays a World of its own.
 #pragma once
 
 #include <cstdint>
@@ -41,8 +41,8 @@ struct FinishedRecording {
 };
 
 // Writes the closing line from the World as it is now, flushes and fsyncs, closes. Called once the
-// game is over, after the step that ended it has returned (the play screen switches to the
-// game-over screen only then). Without an open recording: ok false, error says so.
+// game is over, after the step that ended it has returned (the session finishes the game only
+// then). Without an open recording: ok false, error says so.
 FinishedRecording FinishRecording();
 
 // A game left before its end (Esc or Q mid-game): flushed and closed, no closing line. Does nothing

@@ -18,9 +18,12 @@ namespace {
 // Set from inside the step that ended the replayed game; one per thread, as each check's World is.
 thread_local bool gameEnded = false;
 
-void NoteGameOver()
+// A check plays no sound: of the World's events only the game's end counts.
+void NoteGameOver(const WorldEvent& event)
 {
-    gameEnded = true;
+    if (event.kind == WorldEventKind::GameOver) {
+        gameEnded = true;
+    }
 }
 
 std::string Hex(std::uint64_t value)
@@ -221,8 +224,7 @@ VerifyResult VerifyRecording(const std::string& path)
     VerifyResult result{VerifyStatus::BadInput, 0, 0, 0, 0, false, {}};
     // On the heap: a World is too large for some threads' stacks.
     const auto checked = std::make_unique<World>();
-    checked->events = nullptr;  // no sound from a check
-    checked->gameOver = NoteGameOver;
+    checked->events = NoteGameOver;
     gameEnded = false;
     Player player(*checked);
     // Played as it is read: a recording is never held in memory, however long.

@@ -1,14 +1,17 @@
-// The game-over screen. Owns its timing and the score-table lines it shows; reads the World's level
-// and score and writes the World's two text buffers (no game runs while it is current).
+// The game-over screen. Owns its timing and the score-table lines it shows, which it asks the session
+// for; reads the World's level and score and writes the World's two text buffers (no game runs
+// while it is current).
 #include "screens/game_over.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "keep/score_keeper.h"
 #include "platform/clock.h"
 #include "render/game_over_view.h"
 #include "screens/help.h"
+#include "screens/session.h"
 #include "screens/title.h"
 #include "world/view.h"
 #include "world/world.h"
@@ -22,18 +25,19 @@ constexpr double kPressIgnoredFor = 1.5;   // seconds after entering in which a 
 double gameOverLastTime = 0.0;  // seconds; clock reading at the previous idle tick
 double gameOverElapsed = 0.0;   // seconds since the screen was last entered
 
-// Where the game stands and the table, formatted at entry and drawn small above and below the two
-// lines of the phases, where those never reach.
+// Where the game stands and the table, formatted once the session knows the standing (asked every
+// frame until then) and drawn small above and below the two lines of the phases, where those never
+// reach; empty until then.
 constexpr std::size_t kShownLineSize = 64;
+bool standingShown = false;                        // the lines below hold the standing since entering
 char standingLine[kShownLineSize];                 // "New best score", "3rd of 10", or empty
 char tableLines[kTableSize][kShownLineSize];       // "1.  1234  alice  level 3"
 const char* tableLineTexts[kTableSize];            // tableLines, as the view takes them
 int tableLineCount = 0;                            // 0..kTableSize
 int newEntryLine = -1;                             // the line of the game just played, or -1
 
-void FormatStanding()
+void FormatStanding(const Standing& standing)
 {
-    const Standing standing = LastStanding();
     std::snprintf(standingLine, sizeof standingLine, "%s", StandingText(standing).c_str());
     const ScoreTable& table = KnownScoreTable();
     tableLineCount = static_cast<int>(std::min(table.entries.size(), kTableSize));
@@ -45,6 +49,19 @@ void FormatStanding()
     newEntryLine = standing.kept ? standing.place - 1 : -1;
 }
 
+// The standing and the table, once the session knows where the game stands.
+void FollowStanding()
+{
+    if (standingShown) {
+        return;
+    }
+    const std::optional<Standing> standing = SessionStanding();
+    if (standing.has_value()) {
+        FormatStanding(*standing);
+        standingShown = true;
+    }
+}
+
 // Every entry, including a restore after a hide, reports the result again and restarts the sequence.
 void GameOverEnter()
 {
@@ -52,7 +69,11 @@ void GameOverEnter()
     gameOverElapsed = 0.0;
     gameOverLastTime = now;
     std::printf("Game over! Level: %d  Score: %d\n", world.level, world.score);
-    FormatStanding();
+    standingShown = false;
+    standingLine[0] = '\0';
+    tableLineCount = 0;
+    newEntryLine = -1;
+    FollowStanding();
 }
 
 void GameOverTick()
@@ -110,6 +131,7 @@ void GameOverKey(unsigned char key)
 
 void GameOverPaint()
 {
+    FollowStanding();
     FormatLines(gameOverElapsed);
     GameOverView view{};
     view.lines[0] = world.textLine1;

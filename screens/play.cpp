@@ -1,21 +1,21 @@
 // The play screen. Owns its timing, frame count and pause; changes the World only through UpdateWorld,
-// SetAim and FireLaser, and hands the recorder each of those inputs as the World gets it.
+// SetAim and FireLaser, and hands the recorder each of those inputs as the World gets it. The game's
+// start and end are the session's.
 #include "screens/play.h"
 
 #include <cstdint>
 #include <cstdio>
 
 #include "audio/sound.h"
-#include "keep/score_keeper.h"
 #include "platform/clock.h"
 #include "record/recording.h"
 #include "render/world_view.h"
 #include "screens/game_over.h"
 #include "screens/help.h"
+#include "screens/session.h"
 #include "screens/texts.h"
 #include "weapons/laser.h"
 #include "world/step.h"
-#include "world/view.h"
 #include "world/world.h"
 
 namespace {
@@ -27,36 +27,6 @@ std::int32_t clockWraps = 0;   // wraps of the millisecond count seen in the cur
 std::int32_t frameCount = 0;   // frames drawn while running since entering
 double runBeforePauses = 0.0;  // seconds run in the stretches that ended in a pause since entering
 bool paused = false;           // the player's pause; kept through a hide and show, off for a new game
-bool stepping = false;         // UpdateWorld is running from the idle tick
-bool gameEnded = false;        // the World asked for the game's end during the running step
-
-// The game is over: its recording gets its closing line, from the World as the step left it, and
-// the game-over screen comes.
-void EndGame()
-{
-    FinishedGame game;
-    game.score = world.score;
-    game.level = world.level;
-    game.rows = world.rowsPassed;
-    game.windowWidth = windowWidth;
-    game.windowHeight = windowHeight;
-    if (RecordingOpen()) {
-        const FinishedRecording finished = FinishRecording();
-        if (finished.ok) {
-            game.date = finished.date;
-            game.windowWidth = finished.windowWidth;
-            game.windowHeight = finished.windowHeight;
-            game.digest = finished.digest;
-            game.recordingPath = finished.path;
-        } else {
-            std::fprintf(stderr, "vektrel: %s\n", finished.error.c_str());
-        }
-    }
-    // Kept (the table written under its lock) before the game-over screen shows where it stands.
-    KeepFinishedGame(game);
-    SetScreen(&GameOverScreen);
-}
-
 // Seconds the current running stretch has lasted up to its last idle tick.
 double StretchSeconds()
 {
@@ -118,14 +88,12 @@ void PlayTick()
         dt = kMaxPlayStep;
     }
     RecordStep(dt);
-    // May end the game: the step runs to its end, then the game-over screen comes, and paints the
-    // frame that follows this tick.
-    stepping = true;
     UpdateWorld(world, dt);
-    stepping = false;
-    if (gameEnded) {
-        gameEnded = false;
-        EndGame();
+    // A step may end the game: it runs to its end, then the session finishes and keeps the game and
+    // the game-over screen comes (and paints the frame that follows this tick).
+    if (SessionOver()) {
+        EndSession();
+        SetScreen(&GameOverScreen);
     }
 }
 
@@ -238,11 +206,3 @@ bool PlayPaused()
     return paused;
 }
 
-void EndPlayerGame()
-{
-    if (stepping) {
-        gameEnded = true;
-    } else {
-        EndGame();
-    }
-}

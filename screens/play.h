@@ -22,7 +22,3 @@ void StartPlayUnpaused();
 
 // Whether play is paused (a hidden game that was paused stays so).
 bool PlayPaused();
-
-// The World's game-over request for a player's game: the game-over screen comes once the step that
-// ended the game has run to its end (at once when no step runs), after the recording is closed.
-void EndPlayerGame();

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "world/view.h"
+#include "audio/sound.h"
 #include "platform/clock.h"
 #include "record/playback.h"
 #include "record/script.h"
@@ -17,6 +17,7 @@
 #include "screens/texts.h"
 #include "screens/title.h"
 #include "world/step.h"
+#include "world/view.h"
 #include "world/world.h"
 
 namespace {
@@ -43,10 +44,14 @@ std::int32_t recordedWidth = 640;   // the window size the World is fed
 std::int32_t recordedHeight = 480;
 bool aspectTold = false;          // the line about a window of another shape was printed
 
-// The World asks for this from inside the step that ended the recorded game.
-void NoteGameOver()
+// The replayed World's handler: each event has its sound, and the recorded game's end, reported
+// from inside the step that ended it, ends the run.
+void ReplayEvent(const WorldEvent& event)
 {
-    gameEnded = true;
+    PlayEventSound(event);
+    if (event.kind == WorldEventKind::GameOver) {
+        gameEnded = true;
+    }
 }
 
 // One line on standard error the first time the window's shape is not the recorded one.
@@ -201,7 +206,7 @@ bool LoadReplay(const std::string& path, std::string* error)
 void StartReplay()
 {
     const GameStart start = StartFromScript(replayFacts, GameStart{});
-    world.gameOver = NoteGameOver;  // the recorded game's end comes back here
+    world.events = ReplayEvent;  // the sound, and the recorded game's end coming back here
     StartScriptedGame(world, start);
     recordedWidth = start.windowWidth;
     recordedHeight = start.windowHeight;

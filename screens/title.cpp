@@ -1,23 +1,20 @@
 // The title screen. Owns the crawl's timing, the demo-running flag and the best-score line; sets the
-// World's demo flag and starts games (the demo at the end of the crawl's first pass, a player's game
-// on a press, which begins its recording).
+// World's demo flag and starts the demo at the end of the crawl's first pass. A press has the session
+// start a player's game.
 #include "screens/title.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
-#include <ctime>
-#include <string>
 
-#include "common/quote.h"
 #include "keep/player_name.h"
 #include "keep/score_keeper.h"
 #include "platform/clock.h"
-#include "record/playback.h"
-#include "record/recording.h"
 #include "render/title_view.h"
 #include "screens/help.h"
 #include "screens/options.h"
 #include "screens/play.h"
+#include "screens/session.h"
 #include "screens/texts.h"
 #include "world/random.h"
 #include "world/step.h"
@@ -111,39 +108,10 @@ void TitlePaint()
     DrawTitleView(frame.lines.data(), frame.count, demoRunning != 0, bestLine, TextOf(Text::TitleKeys));
 }
 
-// Now, as ISO 8601 in UTC to the second.
-std::string UtcDate()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm parts{};
-    char text[32] = "unknown";
-    if (gmtime_r(&now, &parts) != nullptr) {
-        std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
-    }
-    return text;
-}
-
-// A player's game starts recorded from the generator's state the title's demo left, into the
-// recordings kept beside the score table; a recording that cannot be made is said once, and the game
-// plays on. With nothing kept (--no-keep, no data folder: said at start-up) none is made.
-void StartPlayerGame()
-{
-    const GameStart start{world.random.state, 1, windowWidth, windowHeight, false};
-    const RecordingHeader header{start.generator, start.level, start.windowWidth, start.windowHeight, UtcDate()};
-    const std::string path = NewRecordingPath();
-    std::string reason;
-    static bool told = false;
-    if (!path.empty() && !BeginRecording(path, header, &reason) && !told) {
-        told = true;
-        std::fprintf(stderr, "vektrel: this game is not recorded: %s: %s\n", QuotePath(path).c_str(), reason.c_str());
-    }
-    world.gameOver = EndPlayerGame;  // the play screen ends the game once the step has run to its end
-    StartScriptedGame(world, start);  // the generator's state stays as it is: no draw is added or lost
-}
-
+// A press starts a player's game: the session starts it with its recording.
 void TitlePress()
 {
-    StartPlayerGame();
+    StartSession();
     StartPlayUnpaused();
     SetScreen(&PlayScreen);  // its enter action starts the play timing
 }

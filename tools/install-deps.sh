@@ -5,20 +5,24 @@
 set -eu
 what=${1:-test}
 
-packages="cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+# What the game and the replay tool build with; the tests and the benchmarks add their libraries.
+packages="cmake g++ make pkg-config
           freeglut3-dev libglu1-mesa-dev libgl1-mesa-dev libgl1-mesa-dri libxxf86vm-dev libxi-dev
           libx11-dev libxrandr-dev libpng-dev libsdl2-dev
           libmicrohttpd-dev nlohmann-json3-dev libsqlite3-dev libpq-dev libssl-dev libcurl4-openssl-dev"
+tests="libgtest-dev libgmock-dev"
+benchmarks="libbenchmark-dev"
 case "$what" in
-    build|run) ;;
+    run) ;;
+    build) packages="$packages $tests $benchmarks" ;;
     # The validators of the installed files and the package, and dpkg-shlibdeps for cpack; the
     # score board's tests' database, browser and clients.
-    test) packages="$packages xvfb xdotool twm x11-utils x11-apps netpbm
+    test) packages="$packages $tests $benchmarks xvfb xdotool twm x11-utils x11-apps netpbm
                     desktop-file-utils appstream groff-base man-db lintian dpkg-dev strace openbox
                     postgresql chromium curl jq" ;;
-    shots) packages="$packages xvfb xdotool twm x11-utils x11-apps netpbm" ;;
+    shots) packages="$packages $tests xvfb xdotool twm x11-utils x11-apps netpbm" ;;
     # The benchmarks: the render benchmark's X server, the instruction counts' callgrind.
-    bench) packages="$packages xvfb valgrind curl" ;;
+    bench) packages="$packages $benchmarks xvfb valgrind curl" ;;
     # cpack's DEB generator runs dpkg-shlibdeps and file.
     package) packages="$packages dpkg-dev file" ;;
     # The package's check on a clean Debian root (tests/package/test_clean_system.sh).

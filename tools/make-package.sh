@@ -18,3 +18,8 @@ cmake -S "$source" -B "$build" -DCMAKE_BUILD_TYPE=Release -DVEKTREL_TESTS=OFF -D
 cmake --build "$build" -j "$jobs"
 cd "$build"
 cpack -G DEB
+# Built by root for a user (sudo make package-check), the folder is the user's again, so that their
+# make package and make clean can write and remove it.
+if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_UID:-}" ] && [ -n "${SUDO_GID:-}" ]; then
+    chown -R "$SUDO_UID:$SUDO_GID" .
+fi

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Remakes the README's screenshots from the real game: title with its crawl over the attract demo,
-# play with the HUD and a laser beam, and the game-over screen, each 640 x 480, into docs/screenshots.
-# Runs under an X server and a window manager of its own, with the game's clock sped up so that the
-# game ends soon. Usage: screenshots.sh BUILD_DIR (a build with the tests, for the time-warp library)
+# play with the HUD and a laser beam, and the game-over screen, each 640 x 480, into OUT_DIR
+# (BUILD_DIR/screenshots by default; docs/screenshots replaces the committed ones). Runs under an X
+# server and a window manager of its own, with the game's clock sped up so that the game ends soon.
+# Usage: screenshots.sh BUILD_DIR [OUT_DIR] (a build with the tests, for the time-warp library)
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/.." && pwd)
 build=$(cd "${1:?usage: screenshots.sh BUILD_DIR}" && pwd)
-out=$repo/docs/screenshots
+mkdir -p "${2:-$build/screenshots}" || exit 1
+out=$(cd "${2:-$build/screenshots}" && pwd)
 warp=4
 
 source "$repo/tests/e2e/lib.sh"
@@ -15,12 +17,11 @@ e2e_init "$build/vektrel" "$build/tests/e2e/vektrel_timewarp.so"
 for tool in pnmtopng; do
     command -v "$tool" >/dev/null 2>&1 || e2e_fail "'$tool' is missing (tools/install-deps.sh shots)"
 done
-mkdir -p "$out"
 
-# keep NAME PPM: the capture as docs/screenshots/NAME.png
+# keep NAME PPM: the capture as OUT_DIR/NAME.png
 keep() {
     pnmtopng -compression 9 "$2" >"$out/$1.png" 2>/dev/null || e2e_fail "pnmtopng failed for $1"
-    echo "screenshots: wrote docs/screenshots/$1.png"
+    echo "screenshots: wrote $out/$1.png"
 }
 
 e2e_start_x 640x480

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "world/game_over_request.h"
 #include "world/random.h"
 #include "world/world.h"
 #include "world/world_events.h"
@@ -35,7 +34,8 @@ void ShipHit(World& world)
     } else if (world.demo != 0) {
         StartGame(world, RandomInt(world.random, 9) + 1);  // the attract demo plays on at a level from 1 to 9
     } else {
-        ReportWorldEvent(world, WorldEventKind::GameOver, world.shipX, world.shipY);  // before the screen changes
-        RequestGameOver(world);  // the World stays as it was: the game-over screen reads level and score
+        // The one report of the game's end. The World stays as the hit left it: whoever runs it acts
+        // once the step has run to its end, and the game-over screen reads its level and score.
+        ReportWorldEvent(world, WorldEventKind::GameOver, world.shipX, world.shipY);
     }
 }

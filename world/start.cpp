@@ -5,7 +5,6 @@ void StartWorld(World& world, const WorldStart& start)
 {
     world = World{};
     world.view = ViewSize{start.windowWidth, start.windowHeight};
-    world.gameOver = start.gameOver;
     world.events = start.events;
     world.random.state = start.seed;
     world.demo = start.demo ? 1 : 0;

@@ -13,11 +13,11 @@ struct WorldStart {
     bool demo = false;                // the attract demo: a lost game starts again, no HUD is drawn
     std::int32_t windowWidth = 640;   // pixels the laser's ray reads as the window
     std::int32_t windowHeight = 480;
-    GameOverHandler gameOver = nullptr;    // told when a player's game ends; nullptr for no one
-    WorldEventHandler events = nullptr;    // told what happens in the World; nullptr for no one
+    WorldEventHandler events = nullptr;    // told what happens in the World, a player's game's end among it;
+                                           // nullptr for no one
 };
 
-// Clears the World to a new one, sets its view size, handlers and generator from the start and
+// Clears the World to a new one, sets its view size, handler and generator from the start and
 // starts a game at the level: the World and its draws are then exactly those of any other World
 // started the same, in this process or another.
 void StartWorld(World& world, const WorldStart& start);

@@ -1,6 +1,6 @@
 // The game-world state, the sizes every rule of it shares, and the start of a new game.
 // A World holds everything a run depends on: its state, its view size, its random generator and its
-// handlers, so that a run on a World of its own (a recording's check) leaves every other World alone.
+// event handler, so that a run on a World of its own (a recording's check) leaves every other World alone.
 // The rules write a World only through the World they are given: the world step and the functions it
 // calls, SetAim and FireLaser (the play screen, the replay screen, the replay tool and a recording's
 // check), StartGame and StartWorld. Of the one game's World, the title screen writes the demo flag,
@@ -11,7 +11,6 @@
 #include <array>
 #include <cstdint>
 
-#include "world/game_over_request.h"
 #include "world/random.h"
 #include "world/view.h"
 #include "world/world_events.h"
@@ -130,8 +129,7 @@ struct World {
     ViewSize view;              // pixels the laser's ray reads as the window; 640 x 480 in a new World,
                                 // then the start's, changed by a window input (a reshape, a window line)
     RandomGenerator random;     // the draws of the rules, in the order they make them; state 1 until seeded
-    WorldEventHandler events;   // told what happens in this World; nullptr for no one
-    GameOverHandler gameOver;   // told when this World's player's game ends; nullptr for no one
+    WorldEventHandler events;   // told what happens in this World, its game's end among it; nullptr for no one
 };
 
 // The game's one World: the title's demo, a player's game and a replay in turn. Its game fields are
@@ -140,7 +138,7 @@ extern World world;
 
 // Resets the World for a new game at the given level (1 or more), drawing its first rows from the
 // World's generator. Leaves demo, the shot aim, shotPoint, the text buffers and what the run was
-// started with (view, generator state, handlers) as they were.
+// started with (view, generator state, handler) as they were.
 void StartGame(World& world, std::int32_t level);
 
 // Fills the World's gunSlots with the fixed mounting points: the only place they are written down.

@@ -14,7 +14,7 @@ enum class WorldEventKind : std::uint8_t {
     MissileLaunched,   // a gun launched a missile: at its launch point
     ShieldLost,        // a hit cost a shield: at the ship
     LevelUp,           // the level went up: at the ship
-    GameOver,          // a hit with no shield left ended a player's game: at the ship
+    GameOver,          // a hit with no shield left ended a player's game (the one report of it): at the ship
 };
 
 struct WorldEvent {

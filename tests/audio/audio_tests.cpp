@@ -815,7 +815,7 @@ TEST_F(SoundPath, NoSoundIsHandedOverWhileTheOutputIsClosed) {
 }
 
 // A player's game at a level where guns fire, steered and firing, run on past its end (no screen
-// takes the game-over request here), with the sound asked for as play would, or not at all. Returns
+// acts on the game-over report here), with the sound asked for as play would, or not at all. Returns
 // the loudest sample the sound gave.
 int PlayGame(std::uint32_t seed, bool withSound)
 {

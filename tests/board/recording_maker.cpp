@@ -10,7 +10,6 @@
 #include "record/playback.h"
 #include "record/recording.h"
 #include "weapons/laser.h"
-#include "world/game_over_request.h"
 #include "world/step.h"
 #include "world/world.h"
 
@@ -18,9 +17,11 @@ namespace {
 
 bool over = false;
 
-void NoteOver()
+void NoteOver(const WorldEvent& event)
 {
-    over = true;
+    if (event.kind == WorldEventKind::GameOver) {
+        over = true;
+    }
 }
 
 int width = 640;
@@ -29,7 +30,7 @@ int height = 480;
 bool Play(const std::string& path, std::uint32_t generator, int frameMs)
 {
     over = false;
-    world.gameOver = NoteOver;
+    world.events = NoteOver;
     const GameStart start{generator, 1, width, height, false};
     std::string reason;
     if (!BeginRecording(path, RecordingHeader{generator, 1, width, height, "2026-12-24T12:00:00Z"}, &reason)) {

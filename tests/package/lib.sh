@@ -11,6 +11,9 @@ pkg_fail() {
     exit 1
 }
 
+# debootstrap and chroot live in the system's folders, which a user's PATH (sudo keeps it) may lack.
+PATH=$PATH:/usr/local/sbin:/usr/sbin:/sbin
+
 pkg_need() {
     for tool in "$@"; do
         command -v "$tool" >/dev/null 2>&1 || pkg_fail "'$tool' is missing (tools/install-deps.sh test)"
@@ -26,6 +29,7 @@ pkg_expected_files() {
         echo "$bindir/vektrel-board"
         echo share/applications/vektrel.desktop
         echo share/doc/vektrel/copyright
+        echo share/doc/vektrel/guide.txt
         [ "${2:-}" = changelog ] && echo share/doc/vektrel/changelog.Debian.gz
         for size in 16 32 48 64 128 256; do
             echo "share/icons/hicolor/${size}x${size}/apps/vektrel.png"

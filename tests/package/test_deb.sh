@@ -9,8 +9,16 @@ version=$2
 . "$(dirname "$0")/lib.sh"
 pkg_need cmake cpack dpkg-deb dpkg-buildflags dpkg-shlibdeps lintian readelf desktop-file-validate appstreamcli groff man
 
-JOBS=${JOBS:-2} bash "$PKG_SOURCE/tools/make-package.sh" "$pkg_tmp/build" > "$pkg_tmp/package.log" 2>&1 ||
+# Run by root, the build is one that sudo started for a user (here nobody's ids): the folder must be
+# that user's at the end, with nothing of root's left in it.
+as_user=()
+[ "$(id -u)" -eq 0 ] && as_user=(SUDO_UID=65534 SUDO_GID=65534)
+env "${as_user[@]}" JOBS="${JOBS:-2}" bash "$PKG_SOURCE/tools/make-package.sh" "$pkg_tmp/build" > "$pkg_tmp/package.log" 2>&1 ||
     pkg_fail "make-package.sh failed: $(tail -n 30 "$pkg_tmp/package.log")"
+if [ "${#as_user[@]}" -gt 0 ]; then
+    owned=$(find "$pkg_tmp/build" ! -uid 65534 -o ! -gid 65534 | head -n 3)
+    [ -z "$owned" ] || pkg_fail "a package built through sudo leaves files that are not the user's: $owned"
+fi
 deb=$pkg_tmp/build/vektrel_${version}-1_amd64.deb
 [ "$(dpkg --print-architecture)" = amd64 ] || deb=$(ls "$pkg_tmp"/build/vektrel_"${version}"-1_*.deb)
 [ -f "$deb" ] || pkg_fail "no package $(basename "$deb"); built: $(ls "$pkg_tmp/build"/*.deb 2>/dev/null)"

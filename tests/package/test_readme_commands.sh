@@ -96,6 +96,11 @@ pkg_compare_lists "the README's vektrel synopsis (against vektrel --help)" "$pkg
 "$sim" --help | options_of | grep -vxE -- '--help|--version' > "$pkg_tmp/sim-help"
 cut -f2 "$pkg_tmp/commands" | grep '^vektrel-sim \[' | options_of > "$pkg_tmp/sim-synopsis"
 pkg_compare_lists "the README's vektrel-sim synopsis (against vektrel-sim --help)" "$pkg_tmp/sim-help" "$pkg_tmp/sim-synopsis"
+# The player's guide the package ships names only options the game has.
+options_of < "$PKG_SOURCE/packaging/doc/guide.txt" > "$pkg_tmp/guide-options"
+[ -s "$pkg_tmp/guide-options" ] || pkg_fail "the player's guide names no option"
+unknown=$(LC_ALL=C comm -23 "$pkg_tmp/guide-options" "$pkg_tmp/game-help")
+[ -z "$unknown" ] || pkg_fail "the player's guide names options vektrel --help does not list: $unknown"
 echo "ok: the options table and the synopses hold the options --help lists, and no other"
 
 # --- ranges: what the README says a value may be is what the parser takes ----------------------

@@ -32,7 +32,6 @@
 #include "record/state_line.h"
 #include "weapons/laser.h"
 #include "world/random.h"
-#include "world/game_over_request.h"
 #include "world/step.h"
 #include "world/world.h"
 #include "world/world_events.h"
@@ -172,9 +171,11 @@ ToolRun RunTool(const std::vector<std::string>& args)
 
 bool gameEnded = false;
 
-void NoteGameOver()
+void NoteGameOver(const WorldEvent& event)
 {
-    gameEnded = true;
+    if (event.kind == WorldEventKind::GameOver) {
+        gameEnded = true;
+    }
 }
 
 struct Player {
@@ -198,8 +199,7 @@ PlayedGame PlayRecordedGame(const std::string& name, const Player& player)
 {
     PlayedGame game;
     game.path = testHome + "/" + name;
-    world.gameOver = NoteGameOver;
-    world.events = nullptr;
+    world.events = NoteGameOver;
     gameEnded = false;
     world.random.state = player.seed;
     RandomInt(world.random, 9);  // the title's demo drew before the press: the state is not the seed
@@ -371,7 +371,7 @@ TEST(RecordingRoundTrip, TheCheckLeavesTheGameItRunsInsideAsItWas)
     StartGame(world, 4);
     UpdateWorld(world, 0.3);
     world.view = ViewSize{333, 222};
-    world.gameOver = NoteGameOver;
+    world.events = NoteGameOver;
     const std::uint64_t before = StateLineDigest(world, 1, false);
     const World held = world;
 
@@ -383,7 +383,7 @@ TEST(RecordingRoundTrip, TheCheckLeavesTheGameItRunsInsideAsItWas)
     EXPECT_EQ(world.view.width, 333);
     EXPECT_EQ(world.view.height, 222);
     EXPECT_EQ(world.demo, 1);
-    EXPECT_EQ(world.gameOver, &NoteGameOver);
+    EXPECT_EQ(world.events, &NoteGameOver);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -680,8 +680,7 @@ Course CourseOf(const std::string& text)
     WriteFile(path, text);
     const ScriptParse script = ReadScript(path);
     EXPECT_EQ(script.error, "");
-    world.gameOver = NoteGameOver;
-    world.events = nullptr;
+    world.events = NoteGameOver;
     gameEnded = false;
     StartScriptedGame(world, StartFromScript(script.facts, GameStart{}));
     Course course;
@@ -805,7 +804,7 @@ TEST(Recorder, ARecordingRemovedWhileTheGameIsPlayedIsNotCalledKept)
     const std::string path = folder + "/game.vrec";
     std::string reason;
     ASSERT_TRUE(BeginRecording(path, RecordingHeader{9, 1, 640, 480, "d"}, &reason)) << reason;
-    world.gameOver = nullptr;
+    world.events = nullptr;
     StartScriptedGame(world, GameStart{9, 1, 640, 480, false});
     RecordStep(0.016);
     UpdateWorld(world, 0.016);
@@ -829,7 +828,7 @@ TEST(Recorder, AKillMidGameLeavesWholeLinesThatPlayAsACutShortGame)
         if (!BeginRecording(path, RecordingHeader{9, 1, 640, 480, "d"}, &reason)) {
             _exit(1);
         }
-        world.gameOver = nullptr;
+        world.events = nullptr;
         StartScriptedGame(world, GameStart{9, 1, 640, 480, false});
         for (int frame = 0;; ++frame) {
             const float x = static_cast<float>(frame % 640) / 640.0f;
@@ -858,7 +857,7 @@ TEST(Recorder, AFramesInputsAllocateNothing)
 {
     std::string reason;
     ASSERT_TRUE(BeginRecording(testHome + "/alloc.vrec", RecordingHeader{3, 1, 640, 480, "d"}, &reason)) << reason;
-    world.gameOver = nullptr;
+    world.events = nullptr;
     StartScriptedGame(world, GameStart{3, 1, 640, 480, false});
     allocations = 0;
     countAllocations = true;
@@ -895,7 +894,7 @@ TEST(Recorder, AFullDiskMakesTheFinishFailNamingTheFile)
     std::string reason;
     const RecordingHeader header{1, 1, 640, 480, "2026-12-24T12:00:00Z"};
     ASSERT_TRUE(BeginRecording("/dev/full", header, &reason)) << reason;
-    world.gameOver = nullptr;
+    world.events = nullptr;
     world.demo = 0;
     StartGame(world, 1);
     for (int i = 0; i < 100; ++i) {

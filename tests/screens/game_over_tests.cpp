@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,11 @@
 #include "app/window.h"
 #include "keep/score_keeper.h"
 #include "screens/game_over.h"
+#include "screens/session.h"
 #include "screens/test_clock.h"
 #include "screens/title.h"
 #include "support/gl_test_window.h"
+#include "world/levels.h"
 #include "world/world.h"
 
 namespace {
@@ -254,13 +257,17 @@ TEST_F(GameOverTableTest, ShowsTheStandingAboveAndTheTableBelowWithoutMovingItsL
     const std::vector<unsigned char> bare = FrameAtSix();
     EXPECT_EQ(SkyIn(bare, 0, 480), 0) << "nothing kept yet: no table to show";
 
-    FinishedGame game;
-    game.score = 1234;
-    game.level = 3;
-    game.windowWidth = 640;
-    game.windowHeight = 480;
-    const Standing standing = KeepFinishedGame(game);
-    ASSERT_EQ(StandingText(standing), "New best score");
+    // A player's game that ends with 1234 points at level 3, kept by its session.
+    StartSession();
+    world.score = 1234;
+    world.level = 3;
+    world.shields = 0;
+    ShipHit(world);
+    ASSERT_TRUE(SessionOver());
+    EndSession();
+    const std::optional<Standing> standing = SessionStanding();
+    ASSERT_TRUE(standing.has_value());
+    ASSERT_EQ(StandingText(*standing), "New best score");
     const std::vector<unsigned char> shown = FrameAtSix();
     // The standing in the top eighth, the table in the lower third below the second line's
     // descenders, nothing of them between.

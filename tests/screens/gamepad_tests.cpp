@@ -33,7 +33,6 @@
 #include "screens/play.h"
 #include "screens/test_clock.h"
 #include "screens/title.h"
-#include "world/game_over_request.h"
 #include "world/step.h"
 #include "world/world.h"
 
@@ -245,7 +244,6 @@ std::vector<std::string> Recordings()
 TEST_F(GamepadTest, AGamePlayedWithThePadAndTheMouseLeavesARecordingThatProvesItsScore)
 {
     const std::size_t before = Recordings().size();
-    world.gameOver = EndPlayerGame;  // as start-up connects it
     Press(SDL_CONTROLLER_BUTTON_A);
     ASSERT_EQ(CurrentScreen(), &PlayScreen);
     ASSERT_TRUE(RecordingOpen());

@@ -31,7 +31,7 @@
 #include "screens/test_clock.h"
 #include "screens/title.h"
 #include "support/gl_test_window.h"
-#include "world/game_over_request.h"
+#include "world/levels.h"
 #include "world/world.h"
 
 namespace {
@@ -184,7 +184,10 @@ public:
     void EndAGame()
     {
         StartPlaying();
-        RequestGameOver(world);
+        world.shields = 0;
+        ShipHit(world);
+        testclock::Advance(20);
+        PlayScreen.tick();  // the step that ended the game runs to its end, then the game-over screen comes
         ASSERT_EQ(CurrentScreen(), &GameOverScreen);
     }
 

@@ -21,7 +21,6 @@
 #include "screens/title.h"
 #include "weapons/laser.h"
 #include "world/random.h"
-#include "world/game_over_request.h"
 #include "world/step.h"
 #include "world/world.h"
 
@@ -29,9 +28,11 @@ namespace {
 
 bool recordedGameOver = false;
 
-void NoteGameOver()
+void NoteGameOver(const WorldEvent& event)
 {
-    recordedGameOver = true;
+    if (event.kind == WorldEventKind::GameOver) {
+        recordedGameOver = true;
+    }
 }
 
 struct Recorded {
@@ -47,8 +48,8 @@ Recorded RecordGame(const std::string& name, int stopAfter = 0)
 {
     Recorded game;
     game.path = std::string(std::getenv("HOME")) + "/" + name;
-    const GameOverHandler shell = world.gameOver;
-    world.gameOver = NoteGameOver;
+    const WorldEventHandler shell = world.events;
+    world.events = NoteGameOver;
     recordedGameOver = false;
     const RecordingHeader header{4242, 1, 1000, 600, "2026-12-24T12:00:00Z"};
     std::string reason;
@@ -72,7 +73,7 @@ Recorded RecordGame(const std::string& name, int stopAfter = 0)
     } else {
         AbandonRecording();
     }
-    world.gameOver = shell;
+    world.events = shell;
     windowWidth = 640;
     windowHeight = 480;
     return game;
@@ -157,8 +158,8 @@ TEST_F(ReplayTest, KeepsToTheRecordedPaceAndStandsStillWhilePaused)
     const Recorded game = RecordGame("pace.vrec");
     // The World after 100 recorded steps, as the headless check plays them.
     StartScriptedGame(world, GameStart{4242, 1, 1000, 600, false});
-    const GameOverHandler shell = world.gameOver;
-    world.gameOver = nullptr;
+    const WorldEventHandler shell = world.events;
+    world.events = nullptr;
     SetAim(world, 0.0f, 0.6f);
     FireLaser(world);
     for (int i = 0; i < 100; ++i) {
@@ -169,7 +170,7 @@ TEST_F(ReplayTest, KeepsToTheRecordedPaceAndStandsStillWhilePaused)
         UpdateWorld(world, 0.01);
     }
     const std::uint64_t atOneSecond = StateLineDigest(world, 100, false);
-    world.gameOver = shell;
+    world.events = shell;
     windowWidth = 640;
     windowHeight = 480;
 

@@ -21,7 +21,7 @@
 #include "screens/screen.h"
 #include "screens/test_clock.h"
 #include "screens/title.h"
-#include "world/game_over_request.h"
+#include "world/levels.h"
 #include "world/view.h"
 #include "world/world.h"
 
@@ -337,9 +337,11 @@ TEST_F(StartUpTest, ShowsTheTitleAndAnEndedGameShowsTheGameOverScreen)
     PlayScreen.tick();
     world.level = 2;
     world.score = 99;
-    // What the world step does when the ship is hit with no shield left: the play screen is left
+    // The ship hit with no shield left: once the step has run to its end, the play screen is left
     // (its frame-rate line) before the game-over screen reports the result.
-    const std::string printed = PrintedBy([] { RequestGameOver(world); });
+    world.shields = 0;
+    ShipHit(world);
+    const std::string printed = PrintedBy([] { PlayScreen.tick(); });
     EXPECT_EQ(CurrentScreen(), &GameOverScreen);
     EXPECT_EQ(printed, "0 frames per second\nGame over! Level: 2  Score: 99\n");
 }
@@ -363,7 +365,9 @@ TEST_F(StartUpTest, TheSoundOutputIsPausedWhileNothingIsToBeHeard)
     InitializeGame(GameOptions{});  // the SDL thread starts once per process, here or earlier
     WaitForSdlStartup();
     SetScreen(&TitleScreen);
-    EXPECT_TRUE(OutputPausedBecomes(true, 2000)) << "the silent title";
+    // The output pauses once the last sound has rung out: an earlier test's game may have ended
+    // with the game-over sound, almost two seconds long.
+    EXPECT_TRUE(OutputPausedBecomes(true, 5000)) << "the silent title";
     GlutMouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 1, 1);
     ASSERT_EQ(CurrentScreen(), &PlayScreen);
     EXPECT_TRUE(OutputPausedBecomes(false, 1000)) << "play, with its music";

@@ -50,10 +50,8 @@ protected:
         glutReshapeWindow(640, 480);
         PumpGlutEvents(50);
         GlutReshape(640, 480);  // the game's projection, as its reshape callback sets it
-        // A player's level-3 game, the handlers the game installed left as they are.
-        StartWorld(world, {.level = 3,
-                    .gameOver = world.gameOver,
-                    .events = world.events});
+        // A player's level-3 game, the handler the game installed left as it is.
+        StartWorld(world, {.level = 3, .events = world.events});
     }
 };
 

@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "weapons/laser.h"
-#include "world/game_over_request.h"
 #include "world/random.h"
 #include "world/start.h"
 #include "world/step.h"
@@ -863,9 +862,11 @@ TEST(ReplayTool, AStepTooLongForAFloatStillPrintsJson)
 
 bool inProcessGameOver = false;
 
-void RecordInProcessGameOver()
+void RecordInProcessGameOver(const WorldEvent& event)
 {
-    inProcessGameOver = true;
+    if (event.kind == WorldEventKind::GameOver) {
+        inProcessGameOver = true;
+    }
 }
 
 void ExpectSameFloat(const Json& printed, float held, const std::string& what)
@@ -973,7 +974,7 @@ TEST_P(MatchesLibraryTest, EveryLineShowsTheWorldAfterThatStep)
                           .demo = replay.demo,
                           .windowWidth = replay.width,
                           .windowHeight = replay.height,
-                          .gameOver = RecordInProcessGameOver});
+                          .events = RecordInProcessGameOver});
 
     std::uint64_t step = 0;
     ExpectLineShowsWorld(states[0], 0);
@@ -1003,7 +1004,7 @@ TEST_P(MatchesLibraryTest, EveryLineShowsTheWorldAfterThatStep)
         }
     }
     EXPECT_EQ(states.size(), step + 1) << "the tool ran on after the library's game ended";
-    world.gameOver = nullptr;
+    world.events = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -86,7 +86,7 @@ TEST_F(ExtremeWindow, GamesWithTheBeamAlwaysOnStayInBounds) {
                     .demo = true,
                     .windowWidth = w.width,
                     .windowHeight = w.height,
-                    .gameOver = worldtest::CountGameOverRequest});
+                    .events = worldtest::CountGameOver});
         const float edges[] = {0.0f, 1.0f, std::nextafter(0.5f, 0.0f), std::nextafter(0.5f, 1.0f), 0.5f};
         for (int step = 0; step < 3000; ++step) {
             SetAim(world, edges[step % 5], edges[(step / 5) % 5]);

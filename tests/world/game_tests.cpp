@@ -32,7 +32,7 @@ TEST_F(WholeGame, NoGunFiresAtLevelOne) {
     int missilesAtLevelTwo = 0;
     for (std::uint32_t seed : {1u, 2u, 99u, 4096u, 123456789u}) {
         SCOPED_TRACE(seed);
-        StartWorld(world, {.seed = seed, .level = 1, .gameOver = worldtest::CountGameOverRequest});
+        StartWorld(world, {.seed = seed, .level = 1, .events = worldtest::CountGameOver});
         int stepsWithGunsInView = 0;
         int step = 0;
         // Shields are topped up so that the ship lives through the whole level, whatever it meets.
@@ -59,11 +59,11 @@ TEST_F(WholeGame, NoGunFiresAtLevelOne) {
 TEST_F(WholeGame, PlayerGameAtTheCentreWithNoInputEnds) {
     for (std::uint32_t seed : {1u, 7u, 2024u, 31337u}) {
         SCOPED_TRACE(seed);
-        worldtest::gameOverRequests = 0;
-        StartWorld(world, {.seed = seed, .level = 1, .gameOver = worldtest::CountGameOverRequest});
+        worldtest::gameOvers = 0;
+        StartWorld(world, {.seed = seed, .level = 1, .events = worldtest::CountGameOver});
         int step = 0;
-        for (; worldtest::gameOverRequests == 0 && step < 60 * 60 * 10; ++step) UpdateWorld(world, 1.0 / 60);
-        ASSERT_EQ(worldtest::gameOverRequests, 1) << "after " << step << " steps";
+        for (; worldtest::gameOvers == 0 && step < 60 * 60 * 10; ++step) UpdateWorld(world, 1.0 / 60);
+        ASSERT_EQ(worldtest::gameOvers, 1) << "after " << step << " steps";
         EXPECT_EQ(world.shields, 0);
         EXPECT_GT(world.score, 0);
         EXPECT_EQ(world.shipX, 0.625f) << "with no input the ship holds the centre";
@@ -74,7 +74,7 @@ TEST_F(WholeGame, PlayerGameAtTheCentreWithNoInputEnds) {
 // A fixed script of aims, clicks and step lengths, as a player's session would give them.
 void PlayScript(std::uint32_t seed, std::int32_t level, int steps) {
     // The demo keeps going through every lost game.
-    StartWorld(world, {.seed = seed, .level = level, .demo = true, .gameOver = worldtest::CountGameOverRequest});
+    StartWorld(world, {.seed = seed, .level = level, .demo = true, .events = worldtest::CountGameOver});
     for (int step = 0; step < steps; ++step) {
         if (step % 13 == 0) {
             SetAim(world, static_cast<float>((step * 37) % 101) / 100.0f, static_cast<float>((step * 53) % 101) / 100.0f);
@@ -110,7 +110,7 @@ TEST_F(WholeGame, StoredStateStaysWithinItsRanges) {
         StartWorld(world, {.seed = static_cast<std::uint32_t>(level) * 7919u,
                     .level = level,
                     .demo = true,
-                    .gameOver = worldtest::CountGameOverRequest});
+                    .events = worldtest::CountGameOver});
         for (int step = 0; step < 8000; ++step) {
             if (step % 40 == 0) {
                 SetAim(world, static_cast<float>(RandomDraw(world.random)) / 32767.0f, static_cast<float>(RandomDraw(world.random)) / 32767.0f);

@@ -63,7 +63,7 @@ TEST_F(Levels, HitWithShieldsLeftCostsOneAndFlashes) {
         for (std::int32_t demo : {0, 1}) {
             SCOPED_TRACE(testing::Message() << c.name << (demo ? ", demo" : ", player"));
             worldtest::ClearGame();
-            worldtest::gameOverRequests = 0;
+            worldtest::gameOvers = 0;
             EmptyTrench(3);
             world.demo = demo;
             world.shields = c.shields;
@@ -73,7 +73,7 @@ TEST_F(Levels, HitWithShieldsLeftCostsOneAndFlashes) {
             EXPECT_EQ(world.hitFlash, c.hitFlashAfter);
             EXPECT_EQ(world.score, 77);
             EXPECT_EQ(world.level, 3);
-            EXPECT_EQ(worldtest::gameOverRequests, 0);
+            EXPECT_EQ(worldtest::gameOvers, 0);
         }
     }
 }
@@ -88,19 +88,19 @@ TEST_F(Levels, HitWithNoShieldEndsAPlayersGameAndChangesNothing) {
     World before;
     std::memcpy(&before, &world, sizeof world);
     ShipHit(world);
-    EXPECT_EQ(worldtest::gameOverRequests, 1);
+    EXPECT_EQ(worldtest::gameOvers, 1);
     EXPECT_EQ(std::memcmp(&before, &world, sizeof world), 0) << "the game-over screen reads the World as it was";
     EXPECT_EQ(worldtest::DrawsUsedSince(9), 0);
 }
 
 TEST_F(Levels, GameOverWithoutAHandlerIsHarmless) {
-    world.gameOver = nullptr;
+    world.events = nullptr;
     EmptyTrench(2);
     world.shields = 0;
     ShipHit(world);
     EXPECT_EQ(world.shields, 0);
     EXPECT_EQ(world.hitFlash, 0.0f);
-    EXPECT_EQ(worldtest::gameOverRequests, 0);
+    EXPECT_EQ(worldtest::gameOvers, 0);
 }
 
 TEST_F(Levels, HitWithNoShieldRestartsTheDemoAtARandomLevel) {
@@ -109,7 +109,7 @@ TEST_F(Levels, HitWithNoShieldRestartsTheDemoAtARandomLevel) {
         const std::uint32_t seed = k * 2654435761u;  // spread out: nearby seeds give nearby first draws
         SCOPED_TRACE(seed);
         worldtest::ClearGame();
-        worldtest::gameOverRequests = 0;
+        worldtest::gameOvers = 0;
         EmptyTrench(7);
         world.demo = 1;
         world.shields = 0;
@@ -120,7 +120,7 @@ TEST_F(Levels, HitWithNoShieldRestartsTheDemoAtARandomLevel) {
         world.random.state = seed;
         const std::int32_t expected = ReferenceGenerator(seed).Int(9) + 1;
         ShipHit(world);
-        EXPECT_EQ(worldtest::gameOverRequests, 0);
+        EXPECT_EQ(worldtest::gameOvers, 0);
         EXPECT_EQ(world.demo, 1);
         EXPECT_EQ(world.level, expected);
         EXPECT_EQ(world.shields, 5);

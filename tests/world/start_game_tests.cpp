@@ -6,6 +6,7 @@
 #include "weapons/laser.h"
 #include "world/random.h"
 #include "world/rows.h"
+#include "world/levels.h"
 #include "world/start.h"
 #include "world/step.h"
 #include "world_fixture.h"
@@ -163,8 +164,8 @@ TEST_F(StartGameTest, SetAimChangesOnlyTheAim) {
     EXPECT_EQ(std::memcmp(&before, &world, sizeof world), 0);
 }
 
-// StartWorld: whatever the World, the window and the handlers held before, the game it starts is the
-// one a fresh process starts with the same seed and level, with the given window and handlers.
+// StartWorld: whatever the World, the window and the handler held before, the game it starts is the
+// one a fresh process starts with the same seed and level, with the given window and handler.
 struct WorldStartCase {
     const char* name;
     WorldStart start;
@@ -181,10 +182,9 @@ TEST_F(StartGameTest, StartWorldGivesTheGameOfAFreshProcessWhateverCameBefore) {
     };
     for (const WorldStartCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        // What a fresh process holds: a zero World with the start's view and handlers, its generator seeded.
+        // What a fresh process holds: a zero World with the start's view and handler, its generator seeded.
         worldtest::ClearGame();
         world.view = ViewSize{c.start.windowWidth, c.start.windowHeight};
-        world.gameOver = c.start.gameOver;
         world.events = c.start.events;
         world.random.state = c.start.seed;
         world.demo = c.start.demo ? 1 : 0;
@@ -204,22 +204,23 @@ TEST_F(StartGameTest, StartWorldGivesTheGameOfAFreshProcessWhateverCameBefore) {
     }
 }
 
-TEST_F(StartGameTest, StartWorldInstallsTheHandlersItIsGiven) {
-    worldtest::gameOverRequests = 0;
+TEST_F(StartGameTest, StartWorldInstallsTheHandlerItIsGiven) {
     startEvents = 0;
-    StartWorld(world, {.seed = 5, .level = 1, .gameOver = worldtest::CountGameOverRequest, .events = CountStartEvent});
+    StartWorld(world, {.seed = 5, .level = 1, .events = CountStartEvent});
     FireLaser(world);
     EXPECT_GT(startEvents, 0) << "the shot was not reported";
-    RequestGameOver(world);
-    EXPECT_EQ(worldtest::gameOverRequests, 1);
+    startEvents = 0;
+    world.shields = 0;
+    ShipHit(world);
+    EXPECT_EQ(startEvents, 1) << "the game's end is reported through the same handler";
 
     // None given: nobody is told any more.
     StartWorld(world, {.seed = 5, .level = 1});
     startEvents = 0;
     FireLaser(world);
-    RequestGameOver(world);
+    world.shields = 0;
+    ShipHit(world);
     EXPECT_EQ(startEvents, 0);
-    EXPECT_EQ(worldtest::gameOverRequests, 1);
 }
 
 }  // namespace

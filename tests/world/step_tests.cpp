@@ -535,7 +535,7 @@ struct HitCase {
     float hitFlash;
     std::int32_t demo;
     std::int32_t shieldsAfter;
-    int gameOverRequests;
+    int gameOvers;
 };
 
 TEST_F(Step, BarrierStrikeCostsAShieldOutsideTheFlash) {
@@ -548,7 +548,7 @@ TEST_F(Step, BarrierStrikeCostsAShieldOutsideTheFlash) {
     for (const HitCase& c : cases) {
         SCOPED_TRACE(c.name);
         worldtest::ClearGame();
-        worldtest::gameOverRequests = 0;
+        worldtest::gameOvers = 0;
         EmptyTrench();
         world.rowsPassed = RowsPassedWithEmptyReveal(1);
         world.shields = c.shields;
@@ -560,7 +560,7 @@ TEST_F(Step, BarrierStrikeCostsAShieldOutsideTheFlash) {
         world.shipY = 0.35f;                         // the nose crosses y 0.5 in this step
         UpdateWorld(world, 0.1);
         EXPECT_EQ(world.shields, c.shieldsAfter);
-        EXPECT_EQ(worldtest::gameOverRequests, c.gameOverRequests);
+        EXPECT_EQ(worldtest::gameOvers, c.gameOvers);
         if (c.shields > 0 && c.hitFlash == 0.0f) {
             EXPECT_NEAR(world.hitFlash, 1.6f - 0.1, 1e-6) << "set to 1.6, then counted down in the same step";
         } else {
@@ -597,7 +597,7 @@ TEST_F(Step, DemoWithNoShieldRestartsAtARandomLevelAndTheStepGoesOn) {
     for (std::uint32_t seed : {11u, 1200000000u, 2345678901u, 3456789012u, 4000000000u}) {
         SCOPED_TRACE(seed);
         worldtest::ClearGame();
-        worldtest::gameOverRequests = 0;
+        worldtest::gameOvers = 0;
         EmptyTrench(4);
         world.rowsPassed = 17;
         world.score = 999;
@@ -609,7 +609,7 @@ TEST_F(Step, DemoWithNoShieldRestartsAtARandomLevelAndTheStepGoesOn) {
         ReferenceGenerator reference(seed);
         const std::int32_t expectedLevel = reference.Int(9) + 1;  // the step draws nothing before the hit
         UpdateWorld(world, 0.1);
-        EXPECT_EQ(worldtest::gameOverRequests, 0);
+        EXPECT_EQ(worldtest::gameOvers, 0);
         EXPECT_EQ(world.demo, 1);
         EXPECT_EQ(world.level, expectedLevel);
         EXPECT_EQ(world.shields, 5);

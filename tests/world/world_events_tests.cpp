@@ -18,14 +18,13 @@ namespace {
 struct Seen {
     WorldEventKind kind;
     float x, y;
-    int gameOverRequestsBefore;  // how many game-over requests had been made when it came
 };
 
 std::vector<Seen> seen;
 
 void Record(const WorldEvent& event)
 {
-    seen.push_back({event.kind, event.x, event.y, worldtest::gameOverRequests});
+    seen.push_back({event.kind, event.x, event.y});
 }
 
 class WorldEvents : public worldtest::WorldTest {
@@ -133,7 +132,6 @@ TEST_F(WorldEvents, HitsAndLevelsReportTheirOutcome) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         seen.clear();
-        worldtest::gameOverRequests = 0;
         world.shields = c.shields;
         world.demo = c.demo;
         world.hitFlash = 0.0f;
@@ -144,10 +142,6 @@ TEST_F(WorldEvents, HitsAndLevelsReportTheirOutcome) {
         }
         ASSERT_EQ(seen.size(), c.expected.size());
         for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i].kind, c.expected[i]);
-        if (!seen.empty() && seen[0].kind == WorldEventKind::GameOver) {
-            EXPECT_EQ(seen[0].gameOverRequestsBefore, 0) << "reported before the screen changes";
-            EXPECT_EQ(worldtest::gameOverRequests, 1);
-        }
     }
 }
 

@@ -1,4 +1,4 @@
-// Shared set-up for the headless world tests: a clean World per test, a counted game-over request,
+// Shared set-up for the headless world tests: a clean World per test, counted reports of the game's end,
 // and an independent model of the game's generator so that tests can predict and script its draws.
 #pragma once
 
@@ -9,7 +9,6 @@
 #include <initializer_list>
 #include <vector>
 
-#include "world/game_over_request.h"
 #include "world/random.h"
 #include "world/view.h"
 #include "world/world.h"
@@ -87,33 +86,34 @@ inline int DrawsUsedSince(std::uint32_t seed) {
 }
 
 // Fills every game field of the World with the byte (0: a World of zeros), keeping what the run was
-// started with (its view, generator and handlers) as the test set them.
+// started with (its view, generator and handler) as the test set them.
 inline void FillGame(int byte) {
     const World kept = world;
     std::memset(static_cast<void*>(&world), byte, sizeof world);
     world.view = kept.view;
     world.random = kept.random;
     world.events = kept.events;
-    world.gameOver = kept.gameOver;
 }
 
 inline void ClearGame() { FillGame(0); }
 
-inline int gameOverRequests = 0;
-inline void CountGameOverRequest() { ++gameOverRequests; }
+inline int gameOvers = 0;
+inline void CountGameOver(const WorldEvent& event) {
+    if (event.kind == WorldEventKind::GameOver) ++gameOvers;
+}
 
 // Every world test starts from an all-zero World, the unseeded generator state, the start-up
-// window size and a counting game-over handler.
+// window size and a handler that counts the reports of the game's end.
 class WorldTest : public ::testing::Test {
 protected:
     void SetUp() override {
         world = World{};
         world.view = ViewSize{640, 480};
-        gameOverRequests = 0;
-        world.gameOver = &CountGameOverRequest;
+        gameOvers = 0;
+        world.events = &CountGameOver;
     }
     void TearDown() override {
-        world.gameOver = nullptr;
+        world.events = nullptr;
         world.view = ViewSize{640, 480};
     }
 

@@ -13,9 +13,12 @@ namespace {
 
 bool gameOverRequested = false;  // set by the world from inside the step that ended the game
 
-void RecordGameOver()
+// The tool plays no sound: of the World's events only the game's end counts.
+void RecordGameOver(const WorldEvent& event)
 {
-    gameOverRequested = true;
+    if (event.kind == WorldEventKind::GameOver) {
+        gameOverRequested = true;
+    }
 }
 
 int writeError = 0;  // errno of the first failed write of the state lines; 0 while none failed
@@ -52,7 +55,7 @@ int RunReplay(const SimOptions& options, const ScriptParse& script)
     static char outputBuffer[1 << 16];
     std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
 
-    world.gameOver = RecordGameOver;
+    world.events = RecordGameOver;
     GameStart defaults;
     defaults.generator = options.seed;
     defaults.level = options.level;

@@ -1,0 +1,28 @@
+// A player's game as one thing, from the press that starts it to its place in the score table: the
+// game's World started for it, its recording from first line to closing line, and the entry kept for
+// it. The title starts it, the World's one game-over event ends it (the play screen hands the end on
+// once the step that raised it has run to its end), and the game-over screen asks it, frame by frame,
+// where the game stands.
+#pragma once
+
+#include <optional>
+
+#include "keep/score_keeper.h"
+
+// Starts a player's game at level 1 on the game's World, from the generator's state the title's
+// demo left, with its recording beside the score table (when anything is kept; a recording that
+// cannot be made is said once, and the game plays on). Called before the play screen is entered.
+void StartSession();
+
+// Whether the World reported the game's end in the step just run.
+bool SessionOver();
+
+// The game is over and its step has run to its end: the recording gets its closing line from the
+// World as the step left it and is closed, and the game is kept in the score table. Does nothing
+// when no game is over.
+void EndSession();
+
+// Where the last game that ended stands in the table: nothing while its keeping is still under way
+// (the game-over screen shows the standing once it is known); before any game is kept since the
+// table was read, a standing not kept.
+std::optional<Standing> SessionStanding();

@@ -1,6 +1,7 @@
-// The rows of the options screen and the changes they carry out. The values in force live with
-// their owners (the sound, the score keeper, the player's name); the three kept here are copies the
-// rows alone write.
+// The rows of the options screen and the changes they carry out, one for each option of the option
+// table that has a label for a screen. The values in force live with their owners (the sound, the
+// score keeper, the player's name, the world view's flashing, the pacing); inForce holds the options
+// as they stand now, from which the settings file's lines are made, and only the rows write it.
 #include "app/option_rows.h"
 
 #include <algorithm>
@@ -21,10 +22,8 @@
 
 namespace {
 
-bool reduceFlashing = false;
-int maxFps = kMaxFpsDisplayRate;
-bool startWindowed = false;
-bool keepCommandLine = false;  // --no-keep on the command line: the keep row stays as it is
+GameOptions inForce;            // the options as they stand, for the settings file's lines
+bool keepCommandLine = false;   // --no-keep on the command line: the keep row stays as it is
 
 // The frame caps a step moves through, in order: the display's rate, caps, no pacing.
 constexpr int kPacingSteps[] = {kMaxFpsDisplayRate, 30, 60, 120, 144, 240, 0};
@@ -42,26 +41,39 @@ std::string Formatted(Text text, int value)
     return line;
 }
 
-// Reduce flashing.
-std::string FlashingShown() { return OnOff(reduceFlashing); }
-void FlashingChange(int)
+const OptionRow& TableRow(const SettingRow& row)
 {
-    reduceFlashing = !reduceFlashing;
-    SetReducedFlashing(reduceFlashing);
+    return *static_cast<const OptionRow*>(row.owner);
 }
-std::string FlashingLine() { return reduceFlashing ? "reduce-flashing" : ""; }
+
+// The file's line for the row's option as it stands, in the option table's own form.
+std::string LineInForce(const SettingRow& row)
+{
+    inForce.mute = Muted();  // the keys change these behind the screen's back
+    inForce.noMusic = !MusicOn();
+    inForce.volume = Volume();
+    inForce.noKeep = KeepNothing();
+    inForce.name = ChosenPlayerName();
+    return SettingLineFor(TableRow(row), inForce);
+}
+
+// Reduce flashing.
+std::string FlashingShown(const SettingRow&) { return OnOff(inForce.reduceFlashing); }
+void FlashingChange(const SettingRow&, int)
+{
+    inForce.reduceFlashing = !inForce.reduceFlashing;
+    SetReducedFlashing(inForce.reduceFlashing);
+}
 
 // Sound and music.
-std::string SoundShown() { return OnOff(!Muted()); }
-void SoundChange(int) { ToggleMute(); }
-std::string SoundLine() { return Muted() ? "mute" : ""; }
-std::string MusicShown() { return OnOff(MusicOn()); }
-void MusicChange(int) { ToggleMusic(); }
-std::string MusicLine() { return MusicOn() ? "" : "no-music"; }
+std::string SoundShown(const SettingRow&) { return OnOff(!Muted()); }
+void SoundChange(const SettingRow&, int) { ToggleMute(); }
+std::string MusicShown(const SettingRow&) { return OnOff(MusicOn()); }
+void MusicChange(const SettingRow&, int) { ToggleMusic(); }
 
 // Volume, in the volume keys' steps; stepping up from full goes round to silence.
-std::string VolumeShown() { return Formatted(Text::ValuePercent, Volume()); }
-void VolumeChange(int step)
+std::string VolumeShown(const SettingRow&) { return Formatted(Text::ValuePercent, Volume()); }
+void VolumeChange(const SettingRow&, int step)
 {
     if (step > 0 && Volume() >= kMaxVolume) {
         SetVolume(0);
@@ -71,66 +83,45 @@ void VolumeChange(int step)
         ChangeVolume(step * kVolumeStep);
     }
 }
-std::string VolumeLine() { return "volume = " + std::to_string(Volume()); }
 
 // Frame pacing: the display's rate, a cap, or none; a cap from the file that is not a step stays
-// until a step moves it to the next step past it.
-std::string PacingShown()
+// until a step moves it to the step next to it.
+std::string PacingShown(const SettingRow&)
 {
-    if (maxFps == kMaxFpsDisplayRate) {
+    if (inForce.maxFps == kMaxFpsDisplayRate) {
         return TextOf(Text::ValueDisplayRate);
     }
-    return maxFps == 0 ? TextOf(Text::ValueNoPacing) : Formatted(Text::ValueFrameCap, maxFps);
+    return inForce.maxFps == 0 ? TextOf(Text::ValueNoPacing) : Formatted(Text::ValueFrameCap, inForce.maxFps);
 }
-int PacingIndex()
+void PacingChange(const SettingRow&, int step)
 {
-    // The step at or just past the cap in force, in the steps' order.
-    if (maxFps == kMaxFpsDisplayRate) {
-        return 0;
-    }
-    if (maxFps == 0) {
-        return kPacingCount - 1;
-    }
-    int index = 1;
-    while (index < kPacingCount - 2 && kPacingSteps[index] < maxFps) {
+    int index = 0;  // the step at or just past the cap in force
+    while (index < kPacingCount - 1 && kPacingSteps[index] != inForce.maxFps &&
+           !(kPacingSteps[index] > inForce.maxFps && inForce.maxFps > 0)) {
         index += 1;
     }
-    return index;
-}
-void PacingChange(int step)
-{
-    int index = PacingIndex();
-    const bool onStep = kPacingSteps[index] == maxFps;
-    if (step > 0) {
-        index = onStep ? (index + 1) % kPacingCount : index;
-    } else {
-        index = (index + kPacingCount - 1) % kPacingCount;
-    }
-    maxFps = kPacingSteps[index];
+    const bool onStep = kPacingSteps[index] == inForce.maxFps;
+    index = step > 0 ? (onStep ? index + 1 : index) % kPacingCount : (index + kPacingCount - 1) % kPacingCount;
+    inForce.maxFps = kPacingSteps[index];
     const PacingPlan now = FramePacing();
     const double refreshHz = now.displayPeriod > 0 ? 1e9 / static_cast<double>(now.displayPeriod) : 0.0;
-    SetFramePacing(PlanPacing(maxFps, refreshHz));
+    SetFramePacing(PlanPacing(inForce.maxFps, refreshHz));
     SetVerticalSyncAsked(RequestSwapInterval(FramePacing().verticalSync ? 1 : 0) != SwapControl::Unavailable);
-}
-std::string PacingLine()
-{
-    return maxFps == kMaxFpsDisplayRate ? "" : "max-fps = " + std::to_string(maxFps);
 }
 
 // Full screen or a window: the next start's mode, and the window goes there now.
-std::string StartShown() { return TextOf(startWindowed ? Text::ValueWindow : Text::ValueFullScreen); }
-void StartChange(int)
+std::string StartShown(const SettingRow&) { return TextOf(inForce.window ? Text::ValueWindow : Text::ValueFullScreen); }
+void StartChange(const SettingRow&, int)
 {
-    startWindowed = !startWindowed;
-    if ((FullScreen() != 0) == startWindowed) {
+    inForce.window = !inForce.window;
+    if ((FullScreen() != 0) == inForce.window) {
         ToggleFullScreen();
     }
 }
-std::string StartLine() { return startWindowed ? "window" : ""; }
 
 // Keeping scores and recordings; turned back on, the table is read again.
-std::string KeepShown() { return TextOf(KeepNothing() ? Text::ValueNo : Text::ValueYes); }
-void KeepChange(int)
+std::string KeepShown(const SettingRow&) { return TextOf(KeepNothing() ? Text::ValueNo : Text::ValueYes); }
+void KeepChange(const SettingRow&, int)
 {
     if (keepCommandLine) {
         return;  // a kiosk's --no-keep is not undone from inside the game
@@ -140,43 +131,74 @@ void KeepChange(int)
         OpenScoreKeeping();
     }
 }
-std::string KeepLine() { return KeepNothing() ? "no-keep" : ""; }
 
 // The name in the table: the one typed, or the login name while none is.
-std::string NameShown() { return PlayerName(); }
-void NameChange(int) {}
-std::string NameLine()
+std::string NameShown(const SettingRow&) { return PlayerName(); }
+void NameChange(const SettingRow&, int) {}
+std::string NameText(const SettingRow&) { return ChosenPlayerName(); }
+void NameSet(const SettingRow&, const std::string& text) { ChoosePlayerName(text); }
+
+// An option of the table that this file does not know: changed in the options and the settings
+// file alone, so it takes effect at the next start.
+std::string OtherShown(const SettingRow& row)
 {
-    const std::string chosen = ChosenPlayerName();
-    return chosen.empty() ? "" : "name = " + chosen;
+    const OptionRow& option = TableRow(row);
+    switch (option.kind) {
+    case OptionKind::Flag:
+        return OnOff(inForce.*option.flag);
+    case OptionKind::Number:
+        return std::to_string(inForce.*option.number);
+    case OptionKind::Text:
+        return inForce.*option.text;
+    case OptionKind::Action:
+        break;
+    }
+    return {};
 }
-std::string NameText() { return ChosenPlayerName(); }
-void NameSet(const std::string& text) { ChoosePlayerName(text); }
+void OtherChange(const SettingRow& row, int step)
+{
+    const OptionRow& option = TableRow(row);
+    if (option.kind == OptionKind::Flag) {
+        inForce.*option.flag = !(inForce.*option.flag);
+    } else if (option.kind == OptionKind::Number) {
+        inForce.*option.number = std::clamp(inForce.*option.number + step, 0, option.limit);
+    }
+}
+std::string OtherText(const SettingRow& row) { return inForce.*TableRow(row).text; }
+void OtherSet(const SettingRow& row, const std::string& text) { inForce.*TableRow(row).text = text; }
 
-// Reduce flashing comes first: it is the one a player who needs it must find at once.
-std::array<OptionRow, 8> rows = {{
-    {TextOf(Text::OptionReduceFlashing), "reduce-flashing", OptionKind::Switch, FlashingShown, FlashingChange,
-     FlashingLine, nullptr, nullptr, nullptr},
-    {TextOf(Text::OptionSound), "mute", OptionKind::Switch, SoundShown, SoundChange, SoundLine, nullptr, nullptr,
-     nullptr},
-    {TextOf(Text::OptionMusic), "no-music", OptionKind::Switch, MusicShown, MusicChange, MusicLine, nullptr, nullptr,
-     nullptr},
-    {TextOf(Text::OptionVolume), "volume", OptionKind::Steps, VolumeShown, VolumeChange, VolumeLine, nullptr,
-     nullptr, nullptr},
-    {TextOf(Text::OptionFramePacing), "max-fps", OptionKind::Steps, PacingShown, PacingChange, PacingLine, nullptr,
-     nullptr, nullptr},
-    {TextOf(Text::OptionStartIn), "window", OptionKind::Switch, StartShown, StartChange, StartLine, nullptr, nullptr,
-     nullptr},
-    {TextOf(Text::OptionKeep), "no-keep", OptionKind::Switch, KeepShown, KeepChange, KeepLine, nullptr, nullptr,
-     nullptr},
-    {TextOf(Text::OptionName), "name", OptionKind::Text, NameShown, NameChange, NameLine, NameText, NameSet,
-     nullptr},
-}};
+// The rows this file carries out at once, by the option's name; reduce flashing comes first, the
+// one a player who needs it must find at once.
+struct KnownRow {
+    const char* option;
+    Text label;
+    SettingKind kind;
+    std::string (*shown)(const SettingRow&);
+    void (*change)(const SettingRow&, int);
+};
 
-// The command line's spelling of each row's option, for the mark.
-constexpr const char* kGivenAs[] = {"--reduce-flashing", "--mute",   "--no-music", "--volume",
-                                    "--max-fps",         "--window", "--no-keep",  "--name"};
-static_assert(std::size(kGivenAs) == std::tuple_size_v<decltype(rows)>);
+constexpr KnownRow kKnownRows[] = {
+    {"reduce-flashing", Text::OptionReduceFlashing, SettingKind::Switch, FlashingShown, FlashingChange},
+    {"mute", Text::OptionSound, SettingKind::Switch, SoundShown, SoundChange},
+    {"no-music", Text::OptionMusic, SettingKind::Switch, MusicShown, MusicChange},
+    {"volume", Text::OptionVolume, SettingKind::Steps, VolumeShown, VolumeChange},
+    {"max-fps", Text::OptionFramePacing, SettingKind::Steps, PacingShown, PacingChange},
+    {"window", Text::OptionStartIn, SettingKind::Switch, StartShown, StartChange},
+    {"no-keep", Text::OptionKeep, SettingKind::Switch, KeepShown, KeepChange},
+    {"name", Text::OptionName, SettingKind::Text, NameShown, NameChange},
+};
+
+constexpr int kMostRows = 16;
+std::array<SettingRow, kMostRows> rows{};
+int rowCount = 0;
+std::array<std::string, kMostRows> givenAs;  // "--mute", for the rows the command line set
+
+void AddRow(const SettingRow& row)
+{
+    if (rowCount < kMostRows) {
+        rows[static_cast<std::size_t>(rowCount++)] = row;
+    }
+}
 
 }  // namespace
 
@@ -199,15 +221,39 @@ std::vector<std::string> GivenOptionNames(int argc, char** argv)
 
 void ConnectOptionRows(const GameOptions& options, const std::vector<std::string>& givenNames)
 {
-    reduceFlashing = options.reduceFlashing;
-    maxFps = options.maxFps;
-    startWindowed = options.window;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const std::string name = rows[i].setting;
-        const bool given = std::find(givenNames.begin(), givenNames.end(), name) != givenNames.end();
-        rows[i].givenAs = given ? kGivenAs[i] : nullptr;
+    inForce = options;
+    rowCount = 0;
+    for (const KnownRow& known : kKnownRows) {
+        const OptionRow* option = FindOption(known.option);
+        if (option == nullptr) {
+            continue;
+        }
+        const bool text = known.kind == SettingKind::Text;
+        AddRow({TextOf(known.label), option->name, known.kind, known.shown, known.change, LineInForce,
+                text ? NameText : nullptr, text ? NameSet : nullptr, option, nullptr});
     }
-    keepCommandLine = options.noKeep && rows[6].givenAs != nullptr;
+    // The table's other options marked for a screen, after the known ones.
+    for (const OptionRow& option : OptionRows()) {
+        const bool known = std::any_of(std::begin(kKnownRows), std::end(kKnownRows),
+                                       [&](const KnownRow& row) { return std::string(row.option) == option.name; });
+        if (known || option.label == nullptr || option.kind == OptionKind::Action || !option.inSettingsFile) {
+            continue;
+        }
+        const SettingKind kind = option.kind == OptionKind::Flag     ? SettingKind::Switch
+                                 : option.kind == OptionKind::Number ? SettingKind::Steps
+                                                                     : SettingKind::Text;
+        const bool text = kind == SettingKind::Text;
+        AddRow({option.label, option.name, kind, OtherShown, OtherChange, LineInForce, text ? OtherText : nullptr,
+                text ? OtherSet : nullptr, &option, nullptr});
+    }
+    for (int i = 0; i < rowCount; ++i) {
+        SettingRow& row = rows[static_cast<std::size_t>(i)];
+        const bool given = std::find(givenNames.begin(), givenNames.end(), row.setting) != givenNames.end();
+        givenAs[static_cast<std::size_t>(i)] = "--" + std::string(row.setting);
+        row.givenAs = given ? givenAs[static_cast<std::size_t>(i)].c_str() : nullptr;
+    }
+    keepCommandLine = options.noKeep &&
+                      std::find(givenNames.begin(), givenNames.end(), "no-keep") != givenNames.end();
     // With --no-keep on the command line nothing is written, the settings file included.
-    SetOptionRows(rows.data(), static_cast<int>(rows.size()), keepCommandLine ? std::string() : SettingsFileLocation());
+    SetOptionRows(rows.data(), rowCount, keepCommandLine ? std::string() : SettingsFileLocation());
 }

@@ -1,15 +1,47 @@
-// The game's own command-line options: GNU-style long options, the rest left to GLUT.
+// The game's own command-line options: GNU-style long options from one table of rows, which the
+// settings file and --help read too; the rest is left to GLUT.
 #include "app/options.h"
 
-#include <charconv>
-#include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "common/quote.h"
+#include "common/result.h"
+#include "common/whole_number.h"
 #include "keep/folders.h"
 #include "keep/settings_file.h"
 
 namespace {
+
+constexpr OptionRow kRows[] = {
+    FlagOption("window", &GameOptions::window, "Start in a window",
+               "start in a 640 x 480 window (or -geometry's) instead of\nfull screen"),
+    FlagOption("mute", &GameOptions::mute, "Start with the sound off",
+               "start with the sound off (M turns it on and off)"),
+    FlagOption("no-music", &GameOptions::noMusic, "Start with the music off",
+               "start with the music off, the effects on (N toggles it)"),
+    NumberOption("volume", &GameOptions::volume, kMaxVolume, "N", "volume", "Volume",
+                 "the sound's volume in per cent, 0 to 100 (the default is\n100, full; - and + change it)"),
+    FlagOption("reduce-flashing", &GameOptions::reduceFlashing, "Reduce flashing",
+               "show a hit as a soft tint that fades, not as flashes"),
+    NumberOption("max-fps", &GameOptions::maxFps, kMaxFpsLimit, "N", "frame cap", "Frame cap",
+                 "draw at most N frames per second in play (without it: as\n"
+                 "often as the display refreshes; 0: as fast as it can)"),
+    TextOption("replay", &GameOptions::replayPath, "FILE", "a recording's file name", nullptr,
+               "watch a recorded game, then go to the title (a click or\n"
+               "Esc leaves it sooner); nothing is recorded or kept;\n"
+               "FILE 'last' is the last game played, 'best' the best\nkept"),
+    FlagOption("no-keep", &GameOptions::noKeep, nullptr,
+               "keep nothing: no settings read, no score or recording\nkept"),
+    TextOption("name", &GameOptions::name, "NAME", "a name", "Name in the table",
+               "the name the score table keeps for your games (without\nit: your login name)"),
+    ActionOption("scores", OptionsAction::ShowScores,
+                 "print the score table, with whether each entry's\nrecording still proves it, and exit"),
+    ActionOption("help", OptionsAction::ShowHelp, "print this help and exit"),
+    ActionOption("version", OptionsAction::ShowVersion, "print the version and exit"),
+};
+
+constexpr std::size_t kHelpColumn = 23;  // where every row's help starts in --help
 
 // GLUT's X options that take the next argument as their value.
 bool GlutOptionTakesValue(std::string_view argument)
@@ -17,138 +49,125 @@ bool GlutOptionTakesValue(std::string_view argument)
     return argument == "-display" || argument == "-geometry";
 }
 
-// A whole number from 0 to limit, digits only.
-bool ParseWholeNumber(std::string_view text, int limit, int& value)
-{
-    if (text.empty() || text.size() > 4) {
-        return false;
-    }
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    return error == std::errc() && stop == end && text[0] != '-' && text[0] != '+' && value >= 0 &&
-           value <= limit;
-}
-
 // The value of an option that takes one: after its '=', or the next argument (i moves past it).
-// False with the error set when there is none.
-bool TakeValue(int argc, char** argv, int& i, std::string_view name, bool hasValue, std::string_view& value,
-               OptionsParse& result)
+Result<std::string_view> TakeValue(int argc, char** argv, int& i, std::string_view option,
+                                   std::optional<std::string_view> given)
 {
-    if (hasValue) {
-        return true;
+    if (given) {
+        return *given;
     }
     if (i + 1 >= argc) {
-        result.error = "option '" + std::string(name) + "' requires an argument";
-        return false;
+        return Fail("option '" + std::string(option) + "' requires an argument");
     }
-    value = argv[++i];
-    return true;
+    return std::string_view(argv[++i]);
+}
+
+// Sets the row's field (or the run's action) from the value given with it, if any.
+Result<Done> ApplyRow(const OptionRow& row, std::string_view option, std::optional<std::string_view> value,
+                      OptionsParse& result)
+{
+    switch (row.kind) {
+    case OptionKind::Flag:
+    case OptionKind::Action:
+        if (value) {
+            return Fail("option '" + std::string(option) + "' doesn't allow an argument");
+        }
+        if (row.kind == OptionKind::Flag) {
+            result.options.*row.flag = true;
+        } else if (result.action == OptionsAction::Run) {
+            result.action = row.action;  // the first action on the line wins; a later error no longer matters
+        }
+        return Done{};
+    case OptionKind::Number:
+        if (const auto number = ReadWholeNumber(*value, 0, row.limit)) {
+            result.options.*row.number = static_cast<int>(*number);
+            return Done{};
+        }
+        return Fail("invalid " + std::string(row.what) + " " + Quote(*value) + " for '" + std::string(option) +
+                    "' (a whole number from 0 to " + std::to_string(row.limit) + ")");
+    case OptionKind::Text:
+        if (value->empty()) {
+            return Fail("option '" + std::string(option) + "' needs " + row.what);
+        }
+        result.options.*row.text = std::string(*value);
+        return Done{};
+    }
+    return Done{};
 }
 
 // Applies one long option; argv[i] is the option, and i moves past a value taken from the next
-// argument. Returns false with the error set when the option is unknown or its value is bad.
-bool ApplyOption(int argc, char** argv, int& i, OptionsParse& result)
+// argument.
+Result<Done> ApplyOption(int argc, char** argv, int& i, OptionsParse& result)
 {
-    std::string_view argument = argv[i];
-    std::string_view value;
-    bool hasValue = false;
-    if (const std::size_t equals = argument.find('='); equals != std::string_view::npos) {
-        value = argument.substr(equals + 1);
-        argument = argument.substr(0, equals);
-        hasValue = true;
+    std::string_view option = argv[i];
+    std::optional<std::string_view> value;
+    if (const std::size_t equals = option.find('='); equals != std::string_view::npos) {
+        value = option.substr(equals + 1);
+        option = option.substr(0, equals);
     }
+    const OptionRow* row = FindOption(option.substr(2));
+    if (row == nullptr) {
+        return Fail("unrecognized option " + Quote(argv[i]));
+    }
+    if (row->kind == OptionKind::Number || row->kind == OptionKind::Text) {
+        const Result<std::string_view> taken = TakeValue(argc, argv, i, option, value);
+        if (!taken) {
+            return Fail(taken.Reason());
+        }
+        value = taken.Value();
+    }
+    return ApplyRow(*row, option, value, result);
+}
 
-    struct Flag {
-        std::string_view name;
-        bool GameOptions::*field;
-    };
-    static constexpr Flag kFlags[] = {
-        {"--window", &GameOptions::window},
-        {"--mute", &GameOptions::mute},
-        {"--no-music", &GameOptions::noMusic},
-        {"--reduce-flashing", &GameOptions::reduceFlashing},
-        {"--no-keep", &GameOptions::noKeep},
-    };
-    for (const Flag& flag : kFlags) {
-        if (argument == flag.name) {
-            if (hasValue) {
-                result.error = "option '" + std::string(argument) + "' doesn't allow an argument";
-                return false;
-            }
-            result.options.*flag.field = true;
-            return true;
+// --help's lines for one row: the option and its value's name, then its help from the help column on.
+std::string UsageRow(const OptionRow& row)
+{
+    std::string text = "  --" + std::string(row.name) + (row.value != nullptr ? " " + std::string(row.value) : "");
+    text.append(text.size() < kHelpColumn ? kHelpColumn - text.size() : 1, ' ');
+    for (const char* c = row.help; *c != '\0'; ++c) {
+        text += *c;
+        if (*c == '\n') {
+            text.append(kHelpColumn, ' ');
         }
     }
-    struct Action {
-        std::string_view name;
-        OptionsAction action;
-    };
-    static constexpr Action kActions[] = {
-        {"--help", OptionsAction::ShowHelp},
-        {"--version", OptionsAction::ShowVersion},
-        {"--scores", OptionsAction::ShowScores},
-    };
-    for (const Action& action : kActions) {
-        if (argument != action.name) {
-            continue;
-        }
-        if (hasValue) {
-            result.error = "option '" + std::string(argument) + "' doesn't allow an argument";
-            return false;
-        }
-        // The first action on the line wins; a later error no longer matters.
-        if (result.action == OptionsAction::Run) {
-            result.action = action.action;
-        }
-        return true;
-    }
-    struct Number {
-        std::string_view name;
-        int GameOptions::*field;
-        int limit;
-        const char* what;  // the value's name in an error
-    };
-    static constexpr Number kNumbers[] = {
-        {"--max-fps", &GameOptions::maxFps, kMaxFpsLimit, "frame cap"},
-        {"--volume", &GameOptions::volume, kMaxVolume, "volume"},
-    };
-    for (const Number& number : kNumbers) {
-        if (argument != number.name) {
-            continue;
-        }
-        if (!TakeValue(argc, argv, i, argument, hasValue, value, result)) {
-            return false;
-        }
-        if (!ParseWholeNumber(value, number.limit, result.options.*number.field)) {
-            result.error = "invalid " + std::string(number.what) + " " + Quote(value) + " for '" +
-                           std::string(argument) + "' (a whole number from 0 to " + std::to_string(number.limit) + ")";
-            return false;
-        }
-        return true;
-    }
-    if (argument == "--name") {
-        if (!TakeValue(argc, argv, i, argument, hasValue, value, result)) {
-            return false;
-        }
-        result.options.name = std::string(value);  // made safe where it is kept
-        return true;
-    }
-    if (argument == "--replay") {
-        if (!TakeValue(argc, argv, i, argument, hasValue, value, result)) {
-            return false;
-        }
-        if (value.empty()) {
-            result.error = "option '--replay' needs a recording's file name";
-            return false;
-        }
-        result.options.replayPath = std::string(value);
-        return true;
-    }
-    result.error = "unrecognized option " + Quote(argv[i]);
-    return false;
+    return text + "\n";
 }
 
 }  // namespace
+
+std::span<const OptionRow> OptionRows()
+{
+    return kRows;
+}
+
+const OptionRow* FindOption(std::string_view name)
+{
+    for (const OptionRow& row : kRows) {
+        if (name == row.name) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+std::string SettingLineFor(const OptionRow& row, const GameOptions& options)
+{
+    static const GameOptions defaults;
+    switch (row.kind) {
+    case OptionKind::Flag:
+        return options.*row.flag != defaults.*row.flag ? row.name : "";
+    case OptionKind::Number:
+        if (options.*row.number == defaults.*row.number) {
+            return "";
+        }
+        return std::string(row.name) + " = " + std::to_string(options.*row.number);
+    case OptionKind::Text:
+        return options.*row.text != defaults.*row.text ? std::string(row.name) + " = " + options.*row.text : "";
+    case OptionKind::Action:
+        break;
+    }
+    return "";
+}
 
 OptionsParse ParseGameOptions(int& argc, char** argv, const GameOptions& start)
 {
@@ -164,8 +183,10 @@ OptionsParse ParseGameOptions(int& argc, char** argv, const GameOptions& start)
             continue;
         }
         if (ours && argument.size() > 2 && argument.substr(0, 2) == "--") {
-            if (!ApplyOption(argc, argv, i, result) && result.action == OptionsAction::Run) {
+            if (const Result<Done> applied = ApplyOption(argc, argv, i, result);
+                !applied && result.action == OptionsAction::Run) {
                 result.action = OptionsAction::Fail;
+                result.error = applied.Reason();
                 return result;
             }
             continue;
@@ -203,9 +224,9 @@ void ApplySettingsFile(const std::string& path, GameOptions& options, std::vecto
         OptionsParse applied;
         applied.options = options;
         const std::string at = path + ":" + std::to_string(line.lineNumber) + ": ";
-        if (!ApplyOption(1, argv, i, applied)) {
-            problems.push_back(at + applied.error);
-        } else if (applied.action != OptionsAction::Run) {
+        if (const Result<Done> done = ApplyOption(1, argv, i, applied); !done) {
+            problems.push_back(at + done.Reason());
+        } else if (!FindOption(line.name)->inSettingsFile) {
             problems.push_back(at + "'" + line.name + "' is not a setting (it is an action of the command line)");
         } else {
             options = applied.options;
@@ -232,45 +253,33 @@ OptionsParse ParseSettingsAndCommandLine(int& argc, char** argv, std::vector<std
 
 const char* UsageText()
 {
-    return "Usage: vektrel [OPTION]... [X OPTION]...\n"
-           "Fly down the trench, shoot the guns and missiles, and mind the barriers.\n"
-           "\n"
-           "  --window             start in a 640 x 480 window (or -geometry's) instead of\n"
-           "                       full screen\n"
-           "  --mute               start with the sound off (M turns it on and off)\n"
-           "  --no-music           start with the music off, the effects on (N toggles it)\n"
-           "  --volume N           the sound's volume in per cent, 0 to 100 (the default is\n"
-           "                       100, full; - and + change it)\n"
-           "  --reduce-flashing    show a hit as a soft tint that fades, not as flashes\n"
-           "  --max-fps N          draw at most N frames per second in play (without it: as\n"
-           "                       often as the display refreshes; 0: as fast as it can)\n"
-           "  --replay FILE        watch a recorded game, then go to the title (a click or\n"
-           "                       Esc leaves it sooner); nothing is recorded or kept;\n"
-           "                       FILE 'last' is the last game played, 'best' the best kept\n"
-           "  --no-keep            keep nothing: no settings read, no score or recording kept\n"
-           "  --name NAME          the name the score table keeps for your games (without\n"
-           "                       it: your login name)\n"
-           "  --scores             print the score table, with whether each entry's recording\n"
-           "                       still proves it, and exit\n"
-           "  --help               print this help and exit\n"
-           "  --version            print the version and exit\n"
-           "\n"
-           "Long options can also stand one a line, without their dashes, in the settings\n"
-           "file $XDG_CONFIG_HOME/vektrel/vektrel.conf (~/.config/vektrel/vektrel.conf),\n"
-           "for example 'mute' or 'max-fps = 60'; the command line overrides them.\n"
-           "\n"
-           "The X options of GLUT are passed on to it, for example -display DISPLAY,\n"
-           "-geometry WxH+X+Y (the window's size and place), -iconic, -direct, -indirect,\n"
-           "-sync, -gldebug.\n"
-           "\n"
-           "Controls: the mouse, the arrow keys or a gamepad's left stick or d-pad aims and\n"
-           "steers; any mouse button, Enter or the gamepad's south button fires, starts a\n"
-           "game and leaves the game-over screen; Space, Pause or the gamepad's Start pauses\n"
-           "play; H shows the help (every control, and where the files are kept) and O the\n"
-           "options; M mutes; N turns the music on and off; - and + (or =) lower and raise\n"
-           "the volume; F1 or F4 toggles full screen; P minimises; Q quits, and Esc too but\n"
-           "on the help and the options, where it goes back; the gamepad's Back quits from\n"
-           "the title and the game-over screen, pauses play and leaves the other screens.\n";
+    static const std::string text = [] {
+        std::string usage = "Usage: vektrel [OPTION]... [X OPTION]...\n"
+                            "Fly down the trench, shoot the guns and missiles, and mind the barriers.\n"
+                            "\n";
+        for (const OptionRow& row : kRows) {
+            usage += UsageRow(row);
+        }
+        return usage +
+               "\n"
+               "Long options can also stand one a line, without their dashes, in the settings\n"
+               "file $XDG_CONFIG_HOME/vektrel/vektrel.conf (~/.config/vektrel/vektrel.conf),\n"
+               "for example 'mute' or 'max-fps = 60'; the command line overrides them.\n"
+               "\n"
+               "The X options of GLUT are passed on to it, for example -display DISPLAY,\n"
+               "-geometry WxH+X+Y (the window's size and place), -iconic, -direct, -indirect,\n"
+               "-sync, -gldebug.\n"
+               "\n"
+               "Controls: the mouse, the arrow keys or a gamepad's left stick or d-pad aims and\n"
+               "steers; any mouse button, Enter or the gamepad's south button fires, starts a\n"
+               "game and leaves the game-over screen; Space, Pause or the gamepad's Start pauses\n"
+               "play; H shows the help (every control, and where the files are kept) and O the\n"
+               "options; M mutes; N turns the music on and off; - and + (or =) lower and raise\n"
+               "the volume; F1 or F4 toggles full screen; P minimises; Q quits, and Esc too but\n"
+               "on the help and the options, where it goes back; the gamepad's Back quits from\n"
+               "the title and the game-over screen, pauses play and leaves the other screens.\n";
+    }();
+    return text.c_str();
 }
 
 const char* VersionText()

@@ -2,7 +2,9 @@
 // Written once by the entry point; the other modules are handed the values they need.
 #pragma once
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct GameOptions {
@@ -16,6 +18,8 @@ struct GameOptions {
     std::string replayPath;       // --replay FILE: watch that recording instead of the title; empty for none
     bool noKeep = false;          // --no-keep: no settings read, no score or recording kept
     std::string name;             // --name NAME: the name the score table keeps; empty: the login name
+
+    bool operator==(const GameOptions&) const = default;
 };
 
 enum class OptionsAction {
@@ -37,6 +41,87 @@ constexpr int kMaxFpsLimit = 1000;
 // The highest volume --volume takes.
 constexpr int kMaxVolume = 100;
 
+// What an option is given as, and what it sets.
+enum class OptionKind {
+    Flag,    // no value; sets its bool field
+    Number,  // a whole number from 0 to the row's limit, into its int field
+    Text,    // any text but the empty one, into its string field
+    Action,  // no value; the run does this instead of playing (the first on the line wins)
+};
+
+// One option: the command line, the settings file, --help and the manual page all come from these
+// rows. Made with FlagOption, NumberOption, TextOption and ActionOption below, so that a row's
+// field always fits its kind.
+struct OptionRow {
+    const char* name;      // the long option without its "--", also its name in the settings file
+    OptionKind kind;
+    bool GameOptions::*flag = nullptr;          // Flag: the field it sets
+    int GameOptions::*number = nullptr;         // Number: the field it sets
+    std::string GameOptions::*text = nullptr;   // Text: the field it sets
+    OptionsAction action = OptionsAction::Run;  // Action: what the run does
+    int limit = 0;               // Number: the largest value
+    const char* value = nullptr; // Number and Text: the value's name in the usage ("N", "FILE")
+    // Number: the value's name in an error ("frame cap"); Text: what an empty value lacks ("a
+    // recording's file name").
+    const char* what = nullptr;
+    const char* label = nullptr;  // a few words for a screen of options ("Frame cap"); nullptr: not shown there
+    bool inSettingsFile = true;   // the settings file may hold it (never an action)
+    const char* help = "";        // --help's text for it, lines of at most 56 characters split by '\n'
+};
+
+constexpr OptionRow FlagOption(const char* name, bool GameOptions::*field, const char* label, const char* help)
+{
+    OptionRow row{name, OptionKind::Flag};
+    row.flag = field;
+    row.label = label;
+    row.help = help;
+    return row;
+}
+
+constexpr OptionRow NumberOption(const char* name, int GameOptions::*field, int limit, const char* value,
+                                 const char* what, const char* label, const char* help)
+{
+    OptionRow row{name, OptionKind::Number};
+    row.number = field;
+    row.limit = limit;
+    row.value = value;
+    row.what = what;
+    row.label = label;
+    row.help = help;
+    return row;
+}
+
+constexpr OptionRow TextOption(const char* name, std::string GameOptions::*field, const char* value,
+                               const char* what, const char* label, const char* help)
+{
+    OptionRow row{name, OptionKind::Text};
+    row.text = field;
+    row.value = value;
+    row.what = what;
+    row.label = label;
+    row.help = help;
+    return row;
+}
+
+constexpr OptionRow ActionOption(const char* name, OptionsAction action, const char* help)
+{
+    OptionRow row{name, OptionKind::Action};
+    row.action = action;
+    row.inSettingsFile = false;
+    row.help = help;
+    return row;
+}
+
+// Every option of the game, in the order --help lists them.
+std::span<const OptionRow> OptionRows();
+
+// The row of the named option (without its "--"), or nullptr.
+const OptionRow* FindOption(std::string_view name);
+
+// The settings file's line for the row's value in the options ("volume = 70", "mute"); empty when
+// the value is the default, which needs no line (a flag that is off, the full volume).
+std::string SettingLineFor(const OptionRow& row, const GameOptions& options);
+
 // Reads our options (every argument starting with "--", up to a lone "--") and takes them out of
 // argv, so that GLUT is handed only its own X options. argv[argc] stays a null pointer. A value
 // that follows one of GLUT's options that take one (-display, -geometry) is never read as ours;
@@ -53,7 +138,7 @@ void ApplySettingsFile(const std::string& path, GameOptions& options, std::vecto
 // or asks for --help or --version. Each problem with the file is one line for standard error.
 OptionsParse ParseSettingsAndCommandLine(int& argc, char** argv, std::vector<std::string>& problems);
 
-// The usage text for --help, ending in a newline.
+// The usage text for --help, ending in a newline: the rows' help between a head and a foot.
 const char* UsageText();
 
 // "vektrel VERSION", ending in a newline.

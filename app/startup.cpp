@@ -70,12 +70,12 @@ void StartSdl()
     soundKept.store(true, std::memory_order_release);
 }
 
-// At exit (Esc and Q end the game with exit() from a key callback): the thread is asked to close the
-// output and shut SDL's audio, and waited for. One still busy past kExitWait is left, with whatever
-// it opened, to the end of the process: nothing is closed under it. The process then ends at once,
-// with the game's own streams flushed: the rest of exit() would flush every open stream, the disk
-// driver's among them, and a write to a pipe nobody reads would hold the exit for good. Every way out
-// of a running game ends with status 0.
+// At exit (every way out of the game ends in the shell's QuitGame, with exit()): the thread is asked
+// to close the output and shut SDL's audio, and waited for. One still busy past kExitWait is left,
+// with whatever it opened, to the end of the process: nothing is closed under it. The process then
+// ends at once, with the game's own streams flushed: the rest of exit() would flush every open
+// stream, the disk driver's among them, and a write to a pipe nobody reads would hold the exit for
+// good. Every way out of a running game ends with status 0.
 void StopSdl()
 {
     if (sdlStartup.joinable()) {

@@ -17,6 +17,7 @@
 #include "keep/durable_file.h"
 #include "keep/folders.h"
 #include "keep/player_name.h"
+#include "world/view.h"
 
 namespace {
 
@@ -180,8 +181,8 @@ ScoreEntry EntryFor(const std::string& folder, const FinishedGame& game)
     entry.level = std::max(game.level, 1);
     entry.rows = std::max(game.rows, 0);
     entry.date = game.date.empty() ? UtcStamp("%Y-%m-%dT%H:%M:%SZ") : game.date;
-    entry.windowWidth = std::clamp(game.windowWidth, 1, 65535);
-    entry.windowHeight = std::clamp(game.windowHeight, 1, 65535);
+    entry.windowWidth = std::clamp(game.windowWidth, 1, kMaxWindowSide);
+    entry.windowHeight = std::clamp(game.windowHeight, 1, kMaxWindowSide);
     entry.name = PlayerName();
     entry.recording = RecordingNameIn(folder, game.recordingPath);
     entry.digest = entry.recording.empty() ? std::string() : game.digest;

@@ -5,29 +5,25 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
+
+#include "common/whole_number.h"
+#include "world/view.h"
 
 namespace {
 
 constexpr std::size_t kMaxLineBytes = 512;
 constexpr std::size_t kMaxDigestBytes = 128;
 constexpr std::size_t kMaxRecordingName = 64;
-constexpr int kMaxWindowSide = 65535;
 constexpr std::string_view kNone = "-";
 constexpr std::string_view kEndLine = "end";
 
 bool ParseCount(std::string_view text, std::int32_t minimum, std::int32_t maximum, std::int32_t& value)
 {
-    if (text.empty() || text.size() > 10 || text[0] < '0' || text[0] > '9') {
-        return false;
+    const auto count = ReadWholeNumber(text, minimum, maximum);
+    if (count) {
+        value = static_cast<std::int32_t>(*count);
     }
-    std::int64_t wide = 0;
-    const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), wide);
-    if (error != std::errc() || stop != text.data() + text.size() || wide < minimum || wide > maximum) {
-        return false;
-    }
-    value = static_cast<std::int32_t>(wide);
-    return true;
+    return count.has_value();
 }
 
 bool IsDigit(char c)

@@ -21,7 +21,7 @@ struct ScoreEntry {
     std::int32_t level = 1;         // the level the game ended at, 1 or more
     std::int32_t rows = 0;          // rows passed in that level, 0 or more
     std::string date;               // when the game ended, ISO 8601 UTC: 2026-12-24T12:00:00Z
-    std::int32_t windowWidth = 0;   // pixels, 1 to 65535
+    std::int32_t windowWidth = 0;   // pixels, 1 to kMaxWindowSide
     std::int32_t windowHeight = 0;
     std::string name;               // the player's name, made safe (keep/player_name.h)
     std::string digest;             // the recording's digest (lowercase hex), empty when none

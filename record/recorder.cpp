@@ -169,12 +169,8 @@ public:
     Line& Hex(std::uint64_t value)
     {
         Separate();
-        char digits[16];
-        const char* end = std::to_chars(digits, digits + 16, value, 16).ptr;
-        const std::size_t size = static_cast<std::size_t>(end - digits);
-        std::memset(text_ + used_, '0', 16 - size);
-        std::memcpy(text_ + used_ + 16 - size, digits, size);
-        used_ += 16;
+        WriteDigest(value, text_ + used_);
+        used_ += kDigestDigits;
         return *this;
     }
     void Publish()
@@ -455,10 +451,7 @@ FinishedRecording FinishRecording()
         .Hex(digest)
         .Publish();
     const std::string error = CloseRecording();
-    char hex[17];
-    const char* end = std::to_chars(hex, hex + 16, digest, 16).ptr;
-    const std::size_t size = static_cast<std::size_t>(end - hex);
-    finished.digest = std::string(16 - size, '0') + std::string(hex, size);
+    finished.digest = DigestText(digest);
     finished.ok = error.empty();
     finished.path = recordingPath;
     finished.score = world.score;

@@ -11,6 +11,7 @@
 #include <new>
 
 #include "common/regular_file.h"
+#include "world/step.h"
 
 namespace {
 
@@ -26,14 +27,6 @@ std::vector<std::string_view> SplitWords(std::string_view line)
         at = end == std::string_view::npos ? end : line.find_first_not_of(kBlanks, end);
     }
     return words;
-}
-
-float ClampAim(float a)
-{
-    if (!(a >= 0.0f)) {
-        return 0.0f;
-    }
-    return a > 1.0f ? 1.0f : a;
 }
 
 // What the lines read so far have set up for the lines after them.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/quote.h"
+#include "world/view.h"
 
 // The recording format this build writes, "vektrel-recording 2" on a recording's first line. It
 // reads the first format too: its check and end digests are of the state line at that step alone,
@@ -27,9 +28,6 @@ constexpr std::int32_t kOldestRecordingFormatVersion = 1;
 // A gun row at level L takes L draws and the level lasts 40 L rows: 10000 is far beyond any game
 // and keeps every count of the world well inside 32 bits.
 constexpr int kMaxLevel = 10000;
-
-// The largest window a script may name, in pixels each way.
-constexpr std::int32_t kMaxWindowSide = 1 << 16;
 
 // The stored step lengths a recording names by number ("dt I DT", then "s I [N]").
 constexpr int kStepSlotCount = 16;

@@ -1,6 +1,7 @@
 // The state line: the World as one JSON object on one line, and its digest. Reads the World; writes
 // only the stream or the buffer it is handed.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -227,6 +228,22 @@ std::uint64_t StateLineDigest(const World& world, std::uint64_t step, bool gameO
     LineBuffer line;
     VisitState(line, world, step, gameOver);
     return line.Digest();
+}
+
+void WriteDigest(std::uint64_t digest, char* text)
+{
+    char digits[kDigestDigits];
+    const char* end = std::to_chars(digits, digits + kDigestDigits, digest, 16).ptr;
+    const auto size = static_cast<std::size_t>(end - digits);
+    std::memset(text, '0', kDigestDigits - size);
+    std::memcpy(text + kDigestDigits - size, digits, size);
+}
+
+std::string DigestText(std::uint64_t digest)
+{
+    char text[kDigestDigits];
+    WriteDigest(digest, text);
+    return std::string(text, kDigestDigits);
 }
 
 std::uint64_t FoldState(const World& world, std::uint64_t hash, std::uint64_t step, bool gameOver)

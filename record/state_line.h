@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 struct World;
 
@@ -15,6 +16,15 @@ void WriteStateLine(std::FILE* out, const World& world, std::uint64_t step, bool
 
 // FNV-1a (64 bits) of the bytes WriteStateLine would write now, newline included. Allocates nothing.
 std::uint64_t StateLineDigest(const World& world, std::uint64_t step, bool gameOver);
+
+// A digest as recordings and the score table write it: 16 lower-case hex digits, zeros in front.
+constexpr std::size_t kDigestDigits = 16;
+
+// Writes the digest's 16 digits (no terminating zero) to text. Allocates nothing.
+void WriteDigest(std::uint64_t digest, char* text);
+
+// The digest's 16 digits as a string.
+std::string DigestText(std::uint64_t digest);
 
 // FNV-1a, 64 bits.
 constexpr std::uint64_t kFnvOffsetBasis = 0xcbf29ce484222325u;

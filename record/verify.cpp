@@ -1,7 +1,6 @@
 // The check of a recording: the game played again headless, on a World of its own, and held against
 // its check lines and its closing line. The game's own World is never touched, so a check may run
 // while a game goes on.
-#include <charconv>
 #include <cmath>
 #include <memory>
 
@@ -24,14 +23,6 @@ void NoteGameOver(const WorldEvent& event)
     if (event.kind == WorldEventKind::GameOver) {
         gameEnded = true;
     }
-}
-
-std::string Hex(std::uint64_t value)
-{
-    char digits[16];
-    const char* end = std::to_chars(digits, digits + 16, value, 16).ptr;
-    const std::size_t size = static_cast<std::size_t>(end - digits);
-    return std::string(16 - size, '0') + std::string(digits, size);
 }
 
 std::string Standing(std::int32_t score, std::int32_t level, std::int32_t rows)
@@ -210,8 +201,8 @@ VerifyResult Judge(const World& world, const RecordingFacts& facts, const Played
                          ", before the recording's inputs did" + since;
     } else {
         result.message = "the game played again ends with " + Standing(world.score, world.level, world.rowsPassed) +
-                         " and digest " + Hex(digest) + ", the recording says " +
-                         Standing(facts.endScore, facts.endLevel, facts.endRows) + " and " + Hex(facts.endDigest) +
+                         " and digest " + DigestText(digest) + ", the recording says " +
+                         Standing(facts.endScore, facts.endLevel, facts.endRows) + " and " + DigestText(facts.endDigest) +
                          "; the difference shows by step " + std::to_string(played.steps) + since;
     }
     return result;

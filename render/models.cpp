@@ -18,8 +18,6 @@ namespace {
 
 GLuint distinctListBase = 0;  // the same five models in the distinct scheme's colours
 
-constexpr int kModelCount = 5;
-
 // Points along (-1, -2, 4): mostly from above, a little from the left and from behind the viewer.
 // Used as stored, never normalised (length about 0.7).
 constexpr float lightDirection[3] = {-0.15275f, -0.3055f, 0.611f};
@@ -256,23 +254,23 @@ namespace {
 // The five lists from base on, in the scheme's colours.
 void CompileModels(GLuint base, const SchemeColours& colours)
 {
-    glNewList(base + 0, GL_COMPILE);
+    glNewList(base + kTrenchList, GL_COMPILE);
     BuildTrenchSegment(colours);
     glEndList();
 
-    glNewList(base + 1, GL_COMPILE);
+    glNewList(base + kLeftGunList, GL_COMPILE);
     BuildGun(-1, colours);
     glEndList();
 
-    glNewList(base + 2, GL_COMPILE);
+    glNewList(base + kFloorGunList, GL_COMPILE);
     BuildGun(0, colours);
     glEndList();
 
-    glNewList(base + 3, GL_COMPILE);
+    glNewList(base + kRightGunList, GL_COMPILE);
     BuildGun(+1, colours);
     glEndList();
 
-    glNewList(base + 4, GL_COMPILE);
+    glNewList(base + kMissileList, GL_COMPILE);
     BuildMissile(colours);
     glEndList();
 }

@@ -5,8 +5,17 @@
 
 #include "render/colour_scheme.h"
 
-// First of five list names: trench segment, gun on the left wall, on the floor, on the right wall, missile,
-// in the standard colours.
+// The five models, by their list's place after a scheme's first list name.
+enum ModelList : GLuint {
+    kTrenchList,    // a trench segment
+    kLeftGunList,   // a gun on the left wall
+    kFloorGunList,  // a gun on the floor
+    kRightGunList,  // a gun on the right wall
+    kMissileList,   // a missile
+    kModelCount,
+};
+
+// First of the five list names, in the standard colours.
 extern GLuint modelListBase;
 
 // The first of the five lists in the given scheme's colours (modelListBase for the standard one).

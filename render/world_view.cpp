@@ -25,12 +25,6 @@ namespace {
 // lower right first, then upper left, upper right and lower left in the last 0.05 s.
 constexpr std::int32_t beamMuzzleOffsets[4][2] = {{-1, -1}, {+1, +1}, {-1, +1}, {+1, -1}};
 
-constexpr GLuint kTrenchList = 0;
-constexpr GLuint kLeftGunList = 1;
-constexpr GLuint kFloorGunList = 2;
-constexpr GLuint kRightGunList = 3;
-constexpr GLuint kMissileList = 4;
-
 constexpr float kMessageScale = 0.0016666667f;   // 1/600
 constexpr float kCaptionScale = 0.00083333335f;  // 1/1200: "Paused" over some two fifths of a 4:3 view
 constexpr float kCaptionZ = -0.05f;  // the caption's baseline: its capitals (0.1 high) span the view's middle

@@ -21,7 +21,7 @@ constexpr unsigned char kBackspace = 8;
 constexpr unsigned char kDelete = 127;
 constexpr int kMostRows = 16;  // rows beyond these are not shown
 
-const OptionRow* optionRows = nullptr;
+const SettingRow* optionRows = nullptr;
 int rowCount = 0;
 std::string settingsPath;  // empty: nothing kept in this run
 
@@ -45,7 +45,7 @@ int ShownCount()
 // The row's change into the settings file, from the value in force now.
 void KeepRow(int index)
 {
-    const OptionRow& row = optionRows[index];
+    const SettingRow& row = optionRows[index];
     changedHere[static_cast<std::size_t>(index)] = true;
     if (settingsPath.empty()) {
         if (notice.empty()) {
@@ -53,7 +53,7 @@ void KeepRow(int index)
         }
         return;
     }
-    const std::string line = row.line();
+    const std::string line = row.line(row);
     KeepSetting(settingsPath, SettingChange{row.setting, !line.empty(), line});
 }
 
@@ -64,16 +64,16 @@ void ChangeChosen(int step, bool choose)
     if (chosen < 0 || chosen >= ShownCount()) {
         return;
     }
-    const OptionRow& row = optionRows[chosen];
-    if (row.kind == OptionKind::Text) {
+    const SettingRow& row = optionRows[chosen];
+    if (row.kind == SettingKind::Text) {
         if (choose && row.text != nullptr) {
             typing = true;
-            typed = row.text();
+            typed = row.text(row);
             SetScreenTakesText(true);  // Q, M, a blank and the rest are letters of the name now
         }
         return;
     }
-    row.change(step);
+    row.change(row, step);
     KeepRow(chosen);
 }
 
@@ -82,7 +82,7 @@ void FinishTyping(bool keep)
     typing = false;
     SetScreenTakesText(false);
     if (keep && optionRows[chosen].setText != nullptr) {
-        optionRows[chosen].setText(typed);
+        optionRows[chosen].setText(optionRows[chosen], typed);
         KeepRow(chosen);
     }
 }
@@ -119,8 +119,8 @@ void OptionsTick()
 // "on", or "on (--mute for this run)" while the command line's value stands.
 std::string ShownValue(int index)
 {
-    const OptionRow& row = optionRows[index];
-    std::string value = typing && index == chosen ? typed + "_" : row.shown();
+    const SettingRow& row = optionRows[index];
+    std::string value = typing && index == chosen ? typed + "_" : row.shown(row);
     if (row.givenAs != nullptr && !changedHere[static_cast<std::size_t>(index)]) {
         char note[96];
         std::snprintf(note, sizeof note, TextOf(Text::ValueFromCommandLine), row.givenAs);
@@ -247,7 +247,7 @@ const Screen OptionsScreen = {
     .aims = false,
 };
 
-void SetOptionRows(const OptionRow* rows, int count, const std::string& path)
+void SetOptionRows(const SettingRow* rows, int count, const std::string& path)
 {
     optionRows = rows;
     rowCount = std::max(count, 0);

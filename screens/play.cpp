@@ -105,15 +105,6 @@ void PlayPress()
     }
 }
 
-// Outside [0, 1] (and NaN) clamps to the nearer end.
-float ClampAim(float a)
-{
-    if (!(a >= 0.0f)) {
-        return 0.0f;
-    }
-    return a > 1.0f ? 1.0f : a;
-}
-
 // Aims at a point given as fractions of the window: 0 at the left edge to 1 at the right, 0 at the
 // bottom to 1 at the top.
 void PlayPoint(float x, float y)

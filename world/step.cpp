@@ -174,6 +174,14 @@ void SetAim(World& world, float x, float y)
     world.aimY = y;
 }
 
+float ClampAim(float a)
+{
+    if (!(a >= 0.0f)) {
+        return 0.0f;
+    }
+    return a > 1.0f ? 1.0f : a;
+}
+
 double EaseCurve(float a)
 {
     if (a > 0.5f) {

@@ -12,6 +12,11 @@ struct ViewSize {
     std::int32_t height = 480;
 };
 
+// The largest window side, in pixels, that a recording, the replay tool's scripts and the score table
+// hold: 2^16, one above the largest an X window can have (its sides are 16-bit), so that every real
+// window fits and every recording the replay tool has taken stays valid.
+constexpr std::int32_t kMaxWindowSide = 1 << 16;
+
 extern std::int32_t windowWidth;   // pixels; 640 until the first reshape
 extern std::int32_t windowHeight;  // pixels; 480 until the first reshape
 

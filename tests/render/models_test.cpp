@@ -49,7 +49,13 @@ struct FedTriangle {
 constexpr int kFeedbackWidth = 640;
 constexpr int kFeedbackHeight = 480;
 
-enum class Model { Trench = 0, LeftGun = 1, FloorGun = 2, RightGun = 3, Missile = 4 };
+enum class Model : GLuint {
+    Trench = kTrenchList,
+    LeftGun = kLeftGunList,
+    FloorGun = kFloorGunList,
+    RightGun = kRightGunList,
+    Missile = kMissileList,
+};
 
 // Replays one list in feedback mode under an oblique orthographic view that holds every model whole, with
 // culling off, so every triangle comes back unclipped and in the order it was compiled. turnAboutY (degrees)

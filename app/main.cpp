@@ -154,6 +154,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vektrel: %s\n", PrintableLine(problem).c_str());
     }
     SetKeepNothing(parsed.options.noKeep);
+    SetRecordingChecker(PlayForProof);  // a finished game not yet in the table is checked before it goes in
     switch (parsed.action) {
     case OptionsAction::ShowHelp:
         return PrintText(UsageText(), outputClosed);

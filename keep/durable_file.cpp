@@ -52,7 +52,7 @@ bool WriteAll(int fd, const std::string& content, std::string* reason)
     return true;
 }
 
-constexpr auto kLockWait = std::chrono::seconds(5);
+std::chrono::milliseconds lockWait = std::chrono::seconds(5);
 
 }  // namespace
 
@@ -185,7 +185,12 @@ ReadStatus ReadFileBounded(const std::string& path, std::size_t limit, std::stri
     return ReadStatus::Read;
 }
 
-FolderLock::FolderLock(const std::string& folder, const std::string& name)
+void SetLockWait(std::chrono::milliseconds wait)
+{
+    lockWait = wait;
+}
+
+FolderLock::FolderLock(const std::string& folder, const std::string& name, Wait wait)
 {
     const std::string path = folder + "/" + name;
     fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
@@ -193,9 +198,11 @@ FolderLock::FolderLock(const std::string& folder, const std::string& name)
         reason_ = "cannot open the lock " + path + ": " + std::strerror(errno);
         return;
     }
-    const auto deadline = std::chrono::steady_clock::now() + kLockWait;
+    const auto deadline =
+        std::chrono::steady_clock::now() + (wait == Wait::NotAtAll ? std::chrono::milliseconds(0) : lockWait);
     while (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
         if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
+            heldByAnother_ = errno == EWOULDBLOCK;
             reason_ = "cannot lock " + path + ": " +
                       (errno == EWOULDBLOCK ? std::string("another game holds it") : std::strerror(errno));
             ::close(fd_);

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 
@@ -46,17 +47,24 @@ ReadStatus ReadFileBounded(const std::string& path, std::size_t limit, std::stri
                            unsigned long long* size, std::string* reason);
 
 // An exclusive lock on folder/name (made if missing), held until destroyed. Waits for another
-// holder a few seconds at most; locked() is false when it could not be had.
+// holder a few seconds at most (LockWait), or not at all when asked not to; locked() is false when it
+// could not be had.
 class FolderLock {
 public:
-    FolderLock(const std::string& folder, const std::string& name);
+    enum class Wait { AFewSeconds, NotAtAll };
+    FolderLock(const std::string& folder, const std::string& name, Wait wait = Wait::AFewSeconds);
     ~FolderLock();
     FolderLock(const FolderLock&) = delete;
     FolderLock& operator=(const FolderLock&) = delete;
     bool locked() const { return fd_ >= 0; }
+    bool heldByAnother() const { return heldByAnother_; }
     const std::string& reason() const { return reason_; }
 
 private:
     int fd_ = -1;
+    bool heldByAnother_ = false;
     std::string reason_;
 };
+
+// How long a FolderLock waits for another holder: 5 s unless a test sets another.
+void SetLockWait(std::chrono::milliseconds wait);

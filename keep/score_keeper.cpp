@@ -17,12 +17,14 @@
 #include "keep/durable_file.h"
 #include "keep/folders.h"
 #include "keep/player_name.h"
+#include "keep/recording_ends.h"
 #include "world/view.h"
 
 namespace {
 
 ScoreTable knownTable;
 Standing lastStanding;
+RecordingPlayer recordingChecker = nullptr;  // what checks a finished game before it goes in; none: none go in
 int recordingsNamed = 0;  // recordings this process has named, for unique names
 
 void Say(const std::string& line)
@@ -280,9 +282,21 @@ pid_t WriterOf(const std::string& name)
     return static_cast<pid_t>(std::stol(digits));
 }
 
+bool CouldRank(const ScoreTable& table, std::int32_t score)
+{
+    return table.entries.size() < kTableSize || score > table.entries.back().score;
+}
+
+bool WriterEnded(const std::string& name)
+{
+    const pid_t writer = WriterOf(name);
+    return writer > 0 && writer != getpid() && kill(writer, 0) != 0 && errno == ESRCH;
+}
+
 // A recording no entry names whose process has ended is what a game left before its end (Esc, a
-// crash, a kill) streamed: it goes, so that such prefixes do not pile up. A game still being
-// played by another instance has a live writer and stays.
+// crash, a kill) streamed, or a finished game that no longer ranks: it goes, so that such files do
+// not pile up. A finished game that could still rank is a pending one and stays until it is in the
+// table; a game still being played by another instance has a live writer and stays.
 void RemoveAbandonedRecordings(const std::string& folder, const ScoreTable& table)
 {
     const std::string recordings = RecordingsFolder(folder);
@@ -292,15 +306,127 @@ void RemoveAbandonedRecordings(const std::string& folder, const ScoreTable& tabl
     }
     while (const dirent* item = readdir(dir)) {
         const std::string name = item->d_name;
-        const pid_t writer = WriterOf(name);
-        if (writer > 0 && writer != getpid() && !InTable(table, name) && kill(writer, 0) != 0 && errno == ESRCH) {
+        if (!WriterEnded(name) || InTable(table, name)) {
+            continue;
+        }
+        const RecordingEnds ends = ReadRecordingEnds(recordings + "/" + name);
+        if (!ends.finished || !CouldRank(table, ends.score)) {
             ::unlinkat(dirfd(dir), name.c_str(), 0);
         }
     }
     closedir(dir);
 }
 
+// At most this many finished games are checked for the table in one run: each check plays its game
+// again, and ten is as many as the table takes.
+constexpr std::size_t kMostPendingChecked = kTableSize;
+
+struct PendingGame {
+    std::string name;
+    RecordingEnds ends;
+};
+
+// The finished games in the recordings folder that no entry names, best first: games whose end
+// could not be kept (the lock held, a kill before the table's rename), or all of them when the table
+// was lost. except: the game being kept now.
+std::vector<PendingGame> PendingGames(const std::string& folder, const ScoreTable& table, const std::string& except)
+{
+    std::vector<PendingGame> pending;
+    const std::string recordings = RecordingsFolder(folder);
+    DIR* dir = opendir(recordings.c_str());
+    if (dir == nullptr) {
+        return pending;
+    }
+    while (const dirent* item = readdir(dir)) {
+        const std::string name = item->d_name;
+        if (!IsRecordingFileName(name) || name == except || InTable(table, name)) {
+            continue;
+        }
+        RecordingEnds ends = ReadRecordingEnds(recordings + "/" + name);
+        if (ends.finished) {
+            pending.push_back({name, std::move(ends)});
+        }
+    }
+    closedir(dir);
+    std::stable_sort(pending.begin(), pending.end(), [](const PendingGame& a, const PendingGame& b) {
+        return a.ends.score != b.ends.score ? a.ends.score > b.ends.score : a.name < b.name;
+    });
+    return pending;
+}
+
+ScoreEntry PendingEntry(const PendingGame& game)
+{
+    ScoreEntry entry;
+    entry.score = std::max(game.ends.score, 0);
+    entry.level = std::max(game.ends.level, 1);
+    entry.rows = std::max(game.ends.rows, 0);
+    entry.date = game.ends.date.empty() ? UtcStamp("%Y-%m-%dT%H:%M:%SZ") : game.ends.date;
+    entry.windowWidth = std::clamp(game.ends.windowWidth, 1, 65535);
+    entry.windowHeight = std::clamp(game.ends.windowHeight, 1, 65535);
+    entry.name = PlayerName();
+    entry.digest = game.ends.digest;
+    entry.recording = game.name;
+    return entry;
+}
+
+// Puts into the table each pending game that could rank and whose recording proves it, the best
+// first, checking at most kMostPendingChecked; one that does not prove is left where it is and said.
+// Returns how many went in.
+int TakePendingGames(const std::string& folder, ScoreTable& table, std::vector<ScoreEntry>* dropped,
+                     const std::string& except = {})
+{
+    if (recordingChecker == nullptr) {
+        return 0;
+    }
+    int taken = 0;
+    std::size_t checked = 0;
+    for (const PendingGame& game : PendingGames(folder, table, except)) {
+        if (!CouldRank(table, game.ends.score) || checked == kMostPendingChecked) {
+            break;
+        }
+        checked += 1;
+        const std::string path = RecordingsFolder(folder) + "/" + game.name;
+        const PlayedRecording played = recordingChecker(path);
+        if (!played.matched || played.score != game.ends.score || played.level != game.ends.level ||
+            played.rows != game.ends.rows) {
+            Say("the finished game " + path + " is not put in the score table: " +
+                (played.matched ? std::string("its recording ends at another score") : played.problem));
+            continue;
+        }
+        InsertScore(table, PendingEntry(game), dropped);
+        taken += 1;
+    }
+    return taken;
+}
+
 Standing KeepGame(const FinishedGame& game);
+
+// Under the lock: the pending games put in the table as loaded, and the table written. False when
+// none went in or the table could not be written (then loaded is as it was).
+bool WritePendingGames(const std::string& folder, LoadedTable& loaded)
+{
+    if (loaded.usable != Usable::Yes) {
+        return false;
+    }
+    ScoreTable table = loaded.table;
+    std::vector<ScoreEntry> dropped;
+    if (TakePendingGames(folder, table, &dropped) == 0 || !WriteTable(folder, table, loaded.tableIsSound)) {
+        return false;
+    }
+    RemoveDropped(folder, dropped, table);
+    loaded.table = std::move(table);
+    return true;
+}
+
+int PlaceOf(const ScoreTable& table, const std::string& recording)
+{
+    for (std::size_t i = 0; i < table.entries.size(); ++i) {
+        if (table.entries[i].recording == recording) {
+            return static_cast<int>(i) + 1;
+        }
+    }
+    return 0;
+}
 
 }  // namespace
 
@@ -314,16 +440,44 @@ void OpenScoreKeeping()
         Say("no scores or recordings are kept: " + reason);
         return;
     }
-    FolderLock lock(folder, kLockFileName);
-    if (!lock.locked()) {
+    // The title is never kept waiting for another game's keeping: with the lock held, the table is
+    // read as it stands (a rename makes every change at once) and a damaged one is left for later.
+    FolderLock lock(folder, kLockFileName, FolderLock::Wait::NotAtAll);
+    if (!lock.locked() && !lock.heldByAnother()) {
         Say(lock.reason());
         return;
     }
-    LoadedTable loaded = LoadTable(folder, true);
+    LoadedTable loaded = LoadTable(folder, lock.locked());
     if (!loaded.message.empty()) {
         Say(loaded.message);
     }
     knownTable = std::move(loaded.table);
+}
+
+void SetRecordingChecker(RecordingPlayer checker)
+{
+    recordingChecker = checker;
+}
+
+void KeepPendingGames()
+{
+    std::string reason;
+    const std::string folder = DataFolder(&reason);
+    if (folder.empty()) {
+        return;
+    }
+    FolderLock lock(folder, kLockFileName);
+    if (!lock.locked()) {
+        return;  // the next start, game end or --scores tries again
+    }
+    RemoveStaleTemporaries(folder);
+    LoadedTable loaded = LoadTable(folder, true);
+    if (!loaded.message.empty()) {
+        Say(loaded.message);
+    }
+    if (WritePendingGames(folder, loaded)) {
+        knownTable = loaded.table;
+    }
 }
 
 Standing KeepFinishedGame(const FinishedGame& game)
@@ -354,8 +508,13 @@ Standing KeepGame(const FinishedGame& game)
         return standing;  // said once at start-up
     }
     FolderLock lock(folder, kLockFileName);
+    const ScoreEntry entry = EntryFor(folder, game);
     if (!lock.locked()) {
-        Say(lock.reason() + "; this game's score is not kept");
+        Say(lock.reason() + (entry.recording.empty() ? "; this game's score is not kept"
+                                                     : "; this game's score waits in its recording " +
+                                                           game.recordingPath +
+                                                           " and goes into the table at the next start, "
+                                                           "game end or --scores that gets the lock"));
         return standing;
     }
     RemoveStaleTemporaries(folder);
@@ -370,8 +529,11 @@ Standing KeepGame(const FinishedGame& game)
     }
     ScoreTable table = loaded.table;
     std::vector<ScoreEntry> dropped;
-    const int place = InsertScore(table, EntryFor(folder, game), &dropped);
-    if (place > 0 && !WriteTable(folder, table, loaded.tableIsSound)) {
+    // Games that ended earlier first: they keep their places on a tie.
+    const bool tookPending = TakePendingGames(folder, table, &dropped, entry.recording) > 0;
+    const bool already = !entry.recording.empty() && InTable(table, entry.recording);
+    const int place = already ? 0 : InsertScore(table, entry, &dropped);
+    if ((place > 0 || tookPending) && !WriteTable(folder, table, loaded.tableIsSound)) {
         // Nothing else is touched either: the old files stay exactly as they were, and this game's
         // recording where it streamed.
         return standing;
@@ -380,7 +542,7 @@ Standing KeepGame(const FinishedGame& game)
     RemoveDropped(folder, dropped, table);
     KeepLastRecording(folder, game.recordingPath, table);
     RemoveAbandonedRecordings(folder, table);
-    return {true, place, static_cast<int>(table.entries.size())};
+    return {true, already ? PlaceOf(table, entry.recording) : place, static_cast<int>(table.entries.size())};
 }
 
 }  // namespace
@@ -505,12 +667,17 @@ int PrintScoreTable(std::FILE* out, RecordingPlayer player)
         std::fprintf(out, "Scores kept in %s/%s\nNo games in the table yet.\n", PrintableLine(folder).c_str(), kTableFileName);
         return FlushedOut(out);
     }
-    const LoadedTable loaded = LoadTable(folder, false);
+    // Finished games that are not in the table yet go in first, when the lock can be had.
+    const FolderLock lock(folder, kLockFileName);
+    LoadedTable loaded = LoadTable(folder, false);
     if (!loaded.message.empty()) {
         Say(loaded.message);
     }
     if (loaded.usable == Usable::No) {
         return 1;
+    }
+    if (lock.locked()) {
+        WritePendingGames(folder, loaded);
     }
     std::fprintf(out, "Scores kept in %s/%s\n", PrintableLine(folder).c_str(), kTableFileName);
     if (loaded.table.entries.empty()) {
@@ -524,6 +691,10 @@ int PrintScoreTable(std::FILE* out, RecordingPlayer player)
         const std::string window = std::to_string(e.windowWidth) + "x" + std::to_string(e.windowHeight);
         std::fprintf(out, "%5d %11d %6d %6d  %-20s  %-11s  %-24s  %s\n", ++place, e.score, e.level, e.rows,
                      e.date.c_str(), window.c_str(), e.name.c_str(), ProofOf(e, folder, player).c_str());
+    }
+    if (!loaded.table.entries.empty() && player != nullptr) {
+        std::fprintf(out, "proven: the entry's recording replays to its score on this version of the game; no check "
+                          "can tell a player from a script that made the same inputs\n");
     }
     return FlushedOut(out);
 }

@@ -17,7 +17,8 @@ constexpr const char* kLastRecordingName = "last.vrec";
 constexpr const char* kRecordingsFolderName = "recordings";
 
 // At the game's start: says once, when there is no data folder, that nothing will be kept; reads the
-// table for the screens, setting a damaged one aside (one line says what). Writes no table.
+// table for the screens, setting a damaged one aside (one line says what). Writes no table, and
+// never waits for the lock: with another game holding it, the table is read as it stands.
 void OpenScoreKeeping();
 
 // A player's game as it ended.
@@ -41,8 +42,21 @@ struct Standing {
 
 // Inserts the game under the lock (read, merge, write, then the recordings: the last game's is kept
 // as last.vrec, one pushed off the table is removed once the new table is in place). A write that
-// fails leaves the old table and recordings as they were and says so in one line.
+// fails leaves the old table and recordings as they were and says so in one line. Pending games
+// (KeepPendingGames) go in first. With the lock held by another for more than a few seconds, the
+// game is not kept now: its finished recording stays, pending, and one line says so.
 Standing KeepFinishedGame(const FinishedGame& game);
+
+// A finished game's recording (with its closing line) that no entry names is a pending game: one
+// whose end could not be kept (the lock held too long, a kill before the table's rename), or every
+// game of a table lost or damaged with no sound backup. Each that could rank goes into the table,
+// best first, once the checker says its recording proves its score (at most ten are checked a run,
+// so that a folder of many never holds the table long); none is removed while it could rank. The
+// entry is made from the recording: its closing line, its header's date and window, and the player's
+// name. KeepFinishedGame and --scores take them too; this takes them alone, under the lock (waiting a
+// few seconds at most), for a start-up that does not wait for it.
+void KeepPendingGames();
+
 
 // Where the game KeepFinishedGame last kept stands (not kept before any).
 Standing LastStanding();
@@ -74,6 +88,10 @@ struct PlayedRecording {
     std::string problem;   // when it did not match: why, in a few words
 };
 using RecordingPlayer = PlayedRecording (*)(const std::string& path);
+
+// What checks a pending game's recording: the game's and --scores' own check (none: no pending game
+// goes in). Set once, before anything is kept.
+void SetRecordingChecker(RecordingPlayer checker);
 
 // vektrel --scores: the table on out, one entry a line, each saying whether its recording still
 // proves it (played by player). Returns the exit status: 0, or 1 when there is no data folder or

@@ -186,8 +186,9 @@ VerifyResult Judge(const World& world, const RecordingFacts& facts, const Played
     const bool same = gameEnded && !played.inputsLeft && facts.endScore == world.score &&
                       facts.endLevel == world.level && facts.endRows == world.rowsPassed && facts.endDigest == digest;
     if (same) {
+        // What proving is, said where it is claimed: the inputs replay to the score, on this version.
         result.message = "proves " + Standing(result.score, result.level, result.rows) + " in " +
-                         std::to_string(played.steps) + " steps";
+                         std::to_string(played.steps) + " steps: its inputs replay to that score on vektrel " VEKTREL_VERSION;
         return result;
     }
     result.status = VerifyStatus::Mismatch;

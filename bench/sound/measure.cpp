@@ -6,6 +6,7 @@
 // how alike its phrases are) and what the mixing and the synthesis cost. With a folder, writes each
 // effect and the minute there as 16-bit WAV files.
 // Usage: vektrel-sound-measure [FOLDER]
+//        vektrel-sound-measure --raw FILE   (a raw recording of the output: its loudness and peaks)
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -188,10 +189,39 @@ void PrintCost()
     std::printf("start-up: the effects' synthesis takes %.1f ms (median of 5)\n", SynthesisMilliseconds());
 }
 
+// A recording of the game's output (raw 16-bit stereo at 48 kHz, as SDL's disk driver writes it):
+// its length, loudness, loudness range and peaks.
+int MeasureRaw(const char* path)
+{
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        std::fprintf(stderr, "vektrel-sound-measure: cannot read %s\n", path);
+        return 1;
+    }
+    std::vector<std::int16_t> samples;
+    std::int16_t buffer[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, sizeof buffer[0], 4096, file)) > 0) {
+        samples.insert(samples.end(), buffer, buffer + got);
+    }
+    std::fclose(file);
+    samples.resize(samples.size() / 2 * 2);
+    LoudnessMeter meter(2);
+    meter.Add(samples.data(), static_cast<int>(samples.size() / 2));
+    std::printf("%s: %.1f s; integrated %.1f LUFS, momentary max %.1f LUFS, loudness range %.1f LU;\n"
+                "true peak %.2f dBTP, sample peak %.2f dBFS\n", path, static_cast<double>(samples.size() / 2) / kSampleRate,
+                meter.Integrated(), meter.MomentaryMax(), LoudnessRange(samples), TruePeakDb(samples),
+                20.0 * std::log10(std::max(1, PeakSample(samples)) / 32768.0));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 2 && std::strcmp(argv[1], "--raw") == 0) {
+        return MeasureRaw(argv[2]);
+    }
     const std::string folder = argc > 1 ? argv[1] : "";
     SynthesizeEffects();
     std::printf("Loudness in LUFS (BS.1770, 400 ms windows), each effect alone, centred, at full gain, the mean\n"

@@ -522,13 +522,15 @@ TEST_F(ProofTest, TheScoresCommandShowsAHandEditedEntryAsUnprovenNotDropped)
     const std::size_t got = std::fread(buffer, 1, sizeof buffer - 1, out);
     std::fclose(out);
     const std::string printed(buffer, got);
-    ASSERT_EQ(CountLines(printed), 4) << printed;  // where, the titles, two entries
+    ASSERT_EQ(CountLines(printed), 5) << printed;  // where, the titles, two entries, what proven means
     const std::size_t first = printed.find("\n    1 ");
     const std::size_t second = printed.find("\n    2 ");
     ASSERT_NE(first, std::string::npos) << printed;
     ASSERT_NE(second, std::string::npos) << printed;
     const std::string line1 = printed.substr(first + 1, second - first - 1);
-    const std::string line2 = printed.substr(second + 1);
+    const std::string line2 = printed.substr(second + 1, printed.find('\n', second + 1) - second - 1);
+    EXPECT_NE(printed.find("\nproven: the entry's recording replays to its score on this version of the game; "),
+              std::string::npos) << printed;
     EXPECT_NE(line1.find("9999"), std::string::npos) << line1;
     EXPECT_NE(line1.find("unproven"), std::string::npos) << line1;
     EXPECT_NE(line2.find(" 500 "), std::string::npos) << line2;

@@ -270,14 +270,15 @@ const char* UsageText()
                "-geometry WxH+X+Y (the window's size and place), -iconic, -direct, -indirect,\n"
                "-sync, -gldebug.\n"
                "\n"
-               "Controls: the mouse, the arrow keys or a gamepad's left stick or d-pad aims and\n"
-               "steers; any mouse button, Enter or the gamepad's south button fires, starts a\n"
-               "game and leaves the game-over screen; Space, Pause or the gamepad's Start pauses\n"
-               "play; H shows the help (every control, and where the files are kept) and O the\n"
-               "options; M mutes; N turns the music on and off; - and + (or =) lower and raise\n"
-               "the volume; F1 or F4 toggles full screen; P minimises; Q quits, and Esc too but\n"
-               "on the help and the options, where it goes back; the gamepad's Back quits from\n"
-               "the title and the game-over screen, pauses play and leaves the other screens.\n";
+               "Controls: the mouse, the arrow keys or a gamepad's left stick or d-pad aims\n"
+               "and steers; any mouse button, Enter or the gamepad's south button fires,\n"
+               "starts a game and leaves the game-over screen; Space, Pause or the gamepad's\n"
+               "Start pauses play; H shows the help (every control, and where the files are\n"
+               "kept) and O the options; M mutes; N turns the music on and off; - and + (or =)\n"
+               "lower and raise the volume; F1 or F4 toggles full screen; P minimises; Q quits,\n"
+               "and Esc too but on the help and the options, where it goes back; the gamepad's\n"
+               "Back quits from the title and the game-over screen, pauses play and leaves the\n"
+               "other screens.\n";
     }();
     return text.c_str();
 }

@@ -10,8 +10,19 @@
 #include "common/whole_number.h"
 #include "keep/folders.h"
 #include "keep/settings_file.h"
+#include "submit/board_sender.h"
 
 namespace {
+
+// --board URL: a Text row whose value must be a board's address.
+constexpr OptionRow BoardOption()
+{
+    OptionRow row = TextOption("board", &GameOptions::board, "URL", "an http:// or https:// address", nullptr,
+                               "send each kept game's recording to the shared score\n"
+                               "board at URL (vektrel-board), which gives its place");
+    row.accepts = IsBoardUrl;
+    return row;
+}
 
 constexpr OptionRow kRows[] = {
     FlagOption("window", &GameOptions::window, "Start in a window",
@@ -35,6 +46,7 @@ constexpr OptionRow kRows[] = {
                "keep nothing: no settings read, no score or recording\nkept"),
     TextOption("name", &GameOptions::name, "NAME", "a name", "Name in the table",
                "the name the score table keeps for your games (without\nit: your login name)"),
+    BoardOption(),
     ActionOption("scores", OptionsAction::ShowScores,
                  "print the score table, with whether each entry's\nrecording still proves it, and exit"),
     ActionOption("help", OptionsAction::ShowHelp, "print this help and exit"),
@@ -88,6 +100,9 @@ Result<Done> ApplyRow(const OptionRow& row, std::string_view option, std::option
     case OptionKind::Text:
         if (value->empty()) {
             return Fail("option '" + std::string(option) + "' needs " + row.what);
+        }
+        if (row.accepts != nullptr && !row.accepts(std::string(*value))) {
+            return Fail("option '" + std::string(option) + "' needs " + row.what + ", not " + Quote(*value));
         }
         result.options.*row.text = std::string(*value);
         return Done{};

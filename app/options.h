@@ -18,6 +18,7 @@ struct GameOptions {
     std::string replayPath;       // --replay FILE: watch that recording instead of the title; empty for none
     bool noKeep = false;          // --no-keep: no settings read, no score or recording kept
     std::string name;             // --name NAME: the name the score table keeps; empty: the login name
+    std::string board;            // --board URL: the shared score board each kept game is sent to; empty for none
 
     bool operator==(const GameOptions&) const = default;
 };
@@ -64,6 +65,7 @@ struct OptionRow {
     // Number: the value's name in an error ("frame cap"); Text: what an empty value lacks ("a
     // recording's file name").
     const char* what = nullptr;
+    bool (*accepts)(const std::string& value) = nullptr;  // Text: which values it takes; nullptr: any
     const char* label = nullptr;  // a few words for a screen of options ("Frame cap"); nullptr: not shown there
     bool inSettingsFile = true;   // the settings file may hold it (never an action)
     const char* help = "";        // --help's text for it, lines of at most 56 characters split by '\n'

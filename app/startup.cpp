@@ -22,6 +22,7 @@
 #include "audio/synth.h"
 #include "keep/player_name.h"
 #include "keep/score_keeper.h"
+#include "submit/board_sender.h"
 #include "platform/gamepad.h"
 #include "platform/sdl_audio.h"
 #include "platform/swap_control.h"
@@ -126,6 +127,7 @@ void InitializeGame(const GameOptions& options, const std::vector<std::string>& 
     StartInput();  // the Pause key on this window; the gamepad comes up with SDL
     ConnectScreensToGlut();
     OpenScoreKeeping();  // reads the table for the title; says once when nothing can be kept
+    StartBoardSender(options.board);  // its own thread sends what waits in the outbox
     StartScreens();  // the title: a display callback exists before the main loop starts
     if (!options.replayPath.empty()) {
         StartReplay();  // loaded by the entry point before the window was made

@@ -14,7 +14,7 @@ namespace {
 
 constexpr float kTableScale = 1.0f / 5000.0f;
 
-// The standing at the top of the view and the table in its lower part, at depth 1, in a pale sky blue
+// The standing at the top of the view, the shared board's answer under it, and the table in its lower part, at depth 1, in a pale sky blue
 // that none of the screen's other texts use.
 void DrawStanding(const GameOverView& view)
 {
@@ -22,6 +22,9 @@ void DrawStanding(const GameOverView& view)
     glLineWidth(std::max(1.0f, static_cast<float>(windowHeight / 200)));
     glColor4f(0.55f, 0.85f, 1.0f, 1.0f);
     DrawCenteredText(view.standing, kHudTextScale, 1.0f, 0.8f * t);
+    if (view.board != nullptr && view.board[0] != '\0') {
+        DrawCenteredText(view.board, kHudTextScale, 1.0f, 0.7f * t);
+    }
     glLineWidth(std::max(1.0f, static_cast<float>(windowHeight / 400)));
     const float step = 0.055f * t;
     for (int i = 0; i < view.tableCount; ++i) {

@@ -17,6 +17,7 @@ struct GameOverView {
     const char* const* table;   // the table's lines, best first
     int tableCount;
     int newEntryLine;           // the line of the game just played, drawn brighter; -1 for none
+    const char* board = nullptr;  // "Board: 12th" under the standing; null or empty for none
 };
 
 // Clears the frame to black and draws the view.

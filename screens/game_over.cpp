@@ -13,6 +13,7 @@
 #include "screens/help.h"
 #include "screens/session.h"
 #include "screens/title.h"
+#include "submit/board_sender.h"
 #include "world/view.h"
 #include "world/world.h"
 
@@ -35,6 +36,24 @@ char tableLines[kTableSize][kShownLineSize];       // "1.  1234  alice  level 3"
 const char* tableLineTexts[kTableSize];            // tableLines, as the view takes them
 int tableLineCount = 0;                            // 0..kTableSize
 int newEntryLine = -1;                             // the line of the game just played, or -1
+BoardAnswer boardAnswer;                           // the shared board's answer as last shown
+char boardLine[kShownLineSize];                    // "Board: 12th", or empty
+
+// The shared board's answer for the game, asked of the session each tick: a new one is formatted,
+// and one that is final is said once on standard output too, as the game-over line is.
+void FollowBoard()
+{
+    const BoardAnswer answer = SessionBoardAnswer();
+    if (answer.state == boardAnswer.state && answer.place == boardAnswer.place) {
+        return;
+    }
+    boardAnswer = answer;
+    FormatBoardAnswer(answer, boardLine, sizeof boardLine);
+    if (answer.state != BoardState::Sending && answer.state != BoardState::None) {
+        std::printf("%s\n", boardLine);
+        std::fflush(stdout);
+    }
+}
 
 void FormatStanding(const Standing& standing)
 {
@@ -74,6 +93,9 @@ void GameOverEnter()
     tableLineCount = 0;
     newEntryLine = -1;
     FollowStanding();
+    boardAnswer = BoardAnswer{};
+    boardLine[0] = '\0';
+    FollowBoard();
 }
 
 void GameOverTick()
@@ -84,6 +106,7 @@ void GameOverTick()
         gameOverElapsed += tick.seconds;
     }
     gameOverLastTime = now;
+    FollowBoard();
     if (gameOverElapsed > kScreenLength) {
         SetScreen(&TitleScreen);
     }
@@ -141,6 +164,7 @@ void GameOverPaint()
     view.table = tableLineTexts;
     view.tableCount = tableLineCount;
     view.newEntryLine = newEntryLine;
+    view.board = boardLine;
     DrawGameOverView(view);
 }
 

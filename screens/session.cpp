@@ -17,6 +17,7 @@
 namespace {
 
 bool over = false;  // the World reported the game's end in the step under way; cleared by EndSession
+std::uint64_t boardTicket = 0;  // the last ended game's ticket with the board's sender; 0 for none
 
 // The game's World's handler while a player's game runs: every event has its sound, and the end of
 // the game is acted on once the step that reported it has run to its end.
@@ -94,10 +95,19 @@ void EndSession()
         return;
     }
     over = false;
-    KeepFinishedGame(FinishGame());  // the table written under its lock, before the game-over screen comes
+    const FinishedGame game = FinishGame();
+    KeepFinishedGame(game);  // the table written under its lock, before the game-over screen comes
+    // Then to the shared board, by the sender's own thread: from the table's copy of the recording
+    // or, when the game did not make the table, from last.vrec.
+    boardTicket = SendGameToBoard(game.recordingPath, LastRecordingPath(), game.digest);
 }
 
 std::optional<Standing> SessionStanding()
 {
     return LastStanding();  // kept at once, in EndSession: known as soon as it is asked for
+}
+
+BoardAnswer SessionBoardAnswer()
+{
+    return BoardAnswerFor(boardTicket);
 }

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "keep/score_keeper.h"
+#include "submit/board_sender.h"
 
 // Starts a player's game at level 1 on the game's World, from the generator's state the title's
 // demo left, with its recording beside the score table (when anything is kept; a recording that
@@ -18,11 +19,15 @@ void StartSession();
 bool SessionOver();
 
 // The game is over and its step has run to its end: the recording gets its closing line from the
-// World as the step left it and is closed, and the game is kept in the score table. Does nothing
-// when no game is over.
+// World as the step left it and is closed, and the game is kept in the score table, then handed to
+// the shared board's sender when there is a board. Does nothing when no game is over.
 void EndSession();
 
 // Where the last game that ended stands in the table: nothing while its keeping is still under way
 // (the game-over screen shows the standing once it is known); before any game is kept since the
 // table was read, a standing not kept.
 std::optional<Standing> SessionStanding();
+
+// The shared board's answer for the last game that ended (BoardState::None with no board, or before
+// any game ended); it changes as the sender's thread hears from the board.
+BoardAnswer SessionBoardAnswer();

@@ -118,7 +118,8 @@ GameOptions Changed(const OptionRow& row)
         options.*row.number = row.limit - 1;
         break;
     case OptionKind::Text:
-        options.*row.text = "a file name with = and # in it";
+        // A row that checks its value gets one it takes, with the same '=' and '#' in it.
+        options.*row.text = row.accepts != nullptr ? "http://board.example/a=b#c" : "a file name with = and # in it";
         break;
     case OptionKind::Action:
         break;

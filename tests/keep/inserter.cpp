@@ -1,7 +1,9 @@
 // A test helper: a game's end kept through the real insertion code, in a process of its own, so that
 // tests can run several at once against one home or kill one at any moment.
-//   keep_inserter GO_FILE SCORE...  waits until GO_FILE exists, then keeps a game of each score
+//   keep_inserter GO_FILE SCORE...  makes GO_FILE.ready-PID, waits until GO_FILE exists, then keeps a
+//                                   game of each score
 //   keep_inserter --loop            keeps games forever, each one point above the best in the table
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,6 +41,12 @@ int main(int argc, char** argv)
             KeepFinishedGame(Game(next));
         }
     }
+    const std::string ready = std::string(argv[1]) + ".ready-" + std::to_string(getpid());
+    const int marker = open(ready.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (marker < 0) {
+        return 1;
+    }
+    close(marker);
     struct stat info {};
     while (stat(argv[1], &info) != 0) {
         usleep(200);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -45,6 +46,20 @@ int WaitFor(pid_t pid)
     return status;
 }
 
+// Whether the inserter started with GO_FILE go is waiting for it, within a limit a loaded machine meets.
+bool WaitingWithin(const std::string& go, pid_t pid, std::chrono::seconds limit)
+{
+    const std::string ready = go + ".ready-" + std::to_string(pid);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!std::filesystem::exists(ready)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        usleep(1000);
+    }
+    return true;
+}
+
 std::vector<std::int32_t> Scores(const ScoreTable& table)
 {
     std::vector<std::int32_t> scores;
@@ -63,8 +78,9 @@ TEST_F(SharedHomeTest, TwoGamesEndingAtOnceBothKeepTheirScores)
         const std::string go = root + "/go";
         const pid_t first = StartInserter({go, "1001", "1002", "1003", "1004", "1005"});
         const pid_t second = StartInserter({go, "2001", "2002", "2003", "2004", "2005"});
-        usleep(50000);  // both started and waiting
-        WriteAll(go, "");
+        EXPECT_TRUE(WaitingWithin(go, first, std::chrono::seconds(60)));
+        EXPECT_TRUE(WaitingWithin(go, second, std::chrono::seconds(60)));
+        WriteAll(go, "");  // both let go at once
         EXPECT_EQ(WaitFor(first), 0);
         EXPECT_EQ(WaitFor(second), 0);
         const ParsedTable parsed = ParseScoreTable(ReadAll(TablePath()));

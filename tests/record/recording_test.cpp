@@ -14,6 +14,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -840,17 +842,25 @@ TEST(Recorder, AKillMidGameLeavesWholeLinesThatPlayAsACutShortGame)
             usleep(1000);
         }
     }
-    usleep(700000);
+    // Killed once more than 50 lines have reached the disk while the game runs (a loaded machine
+    // may take a while to start the game), or after a minute without them.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    std::size_t linesWhileRunning = 0;
+    while (linesWhileRunning <= 50 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const std::string written = ReadFile(path);
+        linesWhileRunning = static_cast<std::size_t>(std::count(written.begin(), written.end(), '\n'));
+    }
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_GT(linesWhileRunning, 50u) << "lines reach the disk as the game runs, not at its end";
     const std::string text = ReadFile(path);
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.back(), '\n') << "only whole lines reach the disk";
     const VerifyResult result = VerifyRecording(path);
     EXPECT_EQ(result.status, VerifyStatus::CutShort) << result.message;
-    EXPECT_GT(Lines(text).size(), 50u) << "lines reach the disk as the game runs, not at its end";
 }
 
 TEST(Recorder, AFramesInputsAllocateNothing)

@@ -398,14 +398,14 @@ TEST_F(MenusTest, TheCommandLinesOptionsAreMarkedAsSetForThisRun)
     Key('o');
     const Shown plain = Paint();
     Key(kEsc);
-    ConnectOptionRows(GameOptions{.reduceFlashing = true}, {"mute", "reduce-flashing"});
+    ConnectOptionRows(GameOptions{.noKeep = true}, {"mute", "no-keep"});
     Key('o');
     const Shown marked = Paint();
     const struct {
         const char* row;
         int index;
         bool marked;
-    } rows[] = {{"reduce flashing", 0, true}, {"sound", 1, true}, {"music", 2, false}};
+    } rows[] = {{"sound", 1, true}, {"music", 2, false}, {"keep", 6, true}};  // the first, lit, is left out
     for (const auto& row : rows) {
         const int widened = RowRightEdge(marked, row.index) - RowRightEdge(plain, row.index);
         if (row.marked) {

@@ -228,7 +228,8 @@ std::vector<bool> ChangedRows(const std::vector<unsigned char>& a, const std::ve
 TEST_F(PauseTest, ThePausedViewIsTheSameFrameWithPausedInWhiteInTheMiddle)
 {
     glutReshapeWindow(640, 480);
-    PumpGlutEvents(100);
+    ASSERT_TRUE(PumpGlutEventsUntil(
+        [] { return glutGet(GLUT_WINDOW_WIDTH) == 640 && glutGet(GLUT_WINDOW_HEIGHT) == 480; }, 5000));
     TickAt(1500);
     Draw(1);
     const std::vector<unsigned char> running = ShownFrame();

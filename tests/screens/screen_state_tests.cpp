@@ -256,7 +256,7 @@ TEST_F(ScreenStateTest, GlutDrawsTheCurrentScreenAndNothingWithoutOne)
     PumpGlutEvents(100);
     calls.clear();
     glutPostRedisplay();
-    PumpGlutEvents(100);
+    EXPECT_TRUE(PumpGlutEventsUntil([] { return !calls.empty(); }, 5000));
     EXPECT_EQ(Joined(calls), "A.paint");
 
     // With no screen, GLUT still has a display callback to call, and it draws nothing of A's.

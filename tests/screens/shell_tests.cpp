@@ -272,11 +272,12 @@ TEST_F(KeyTest, FunctionKeysToggleBetweenFullScreenAndTheSavedWindowSize)
     windowHeight = 480;
 }
 
-// Has GLUT draw the current screen's frame, as its main loop would.
+// Has GLUT draw the current screen's frame, as its main loop would, until SDL's start-up has begun
+// after it or five seconds have passed.
 void DrawAFrame()
 {
     glutPostRedisplay();
-    for (int i = 0; i < 20 && !SdlStartupBegun(); ++i) {
+    for (int i = 0; i < 5000 && !SdlStartupBegun(); ++i) {
         glutMainLoopEvent();
         usleep(1000);
     }

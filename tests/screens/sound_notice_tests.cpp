@@ -48,7 +48,8 @@ protected:
     {
         ScreenTest::SetUp();
         glutReshapeWindow(640, 480);
-        PumpGlutEvents(50);
+        ASSERT_TRUE(PumpGlutEventsUntil(
+            [] { return glutGet(GLUT_WINDOW_WIDTH) == 640 && glutGet(GLUT_WINDOW_HEIGHT) == 480; }, 5000));
         GlutReshape(640, 480);  // the game's projection, as its reshape callback sets it
         // A player's level-3 game, the handler the game installed left as it is.
         StartWorld(world, {.level = 3, .events = world.events});

@@ -9,6 +9,10 @@ namespace {
 
 constexpr std::int64_t kNanosPerSecond = 1000000000;
 constexpr int kFramesPerRasterizerThread = 30;
+// Pixels a second one of Mesa's rasterizer threads fills with time to spare on a loaded machine: at
+// 2560 x 1440 and 60 Hz two threads held 50 to 57 frames a second and four to eight 57 to 60; at
+// 1920 x 1080 and 144 Hz four held 83 to 136, six 130 and eight 144 (bench/pacing/measure.sh).
+constexpr double kPixelsPerRasterizerThread = 40e6;
 
 // The check of vertical sync: the first frames are timed; the first few of them are left out (a
 // driver lets a swap or two through before it has buffers queued).
@@ -52,15 +56,17 @@ PacingPlan PlanPacing(int maxFps, double refreshHz)
     return result;
 }
 
-int RasterizerThreadsFor(const PacingPlan& plan, int cores)
+int RasterizerThreadsFor(const PacingPlan& plan, int cores, double pixels)
 {
     if (plan.playUncapped) {
         return 0;
     }
     const std::int64_t period = plan.playPeriod > 0 ? plan.playPeriod : plan.displayPeriod;
     const double fps = static_cast<double>(kNanosPerSecond) / static_cast<double>(std::max<std::int64_t>(period, 1));
-    const int wanted = static_cast<int>(std::ceil(fps / kFramesPerRasterizerThread - 1e-6));
-    return std::clamp(wanted, 1, std::max(cores, 1));
+    const double forFrames = std::ceil(fps / kFramesPerRasterizerThread - 1e-6);
+    const double forPixels = std::ceil(fps * std::max(pixels, 0.0) / kPixelsPerRasterizerThread - 1e-6);
+    const double wanted = std::min(std::max(forFrames, forPixels), 1e6);
+    return std::clamp(static_cast<int>(wanted), 1, std::max(cores, 1));
 }
 
 bool IntervalsShowVerticalSync(const std::int64_t* intervals, int count, std::int64_t displayPeriod)

@@ -22,10 +22,12 @@ struct PacingPlan {
 // maxFps: kMaxFpsDisplayRate, 0 (no pacing in play) or a cap; refreshHz 0 (or less) when unknown.
 PacingPlan PlanPacing(int maxFps, double refreshHz);
 
-// How many of Mesa's software rasterizer threads the paced rate needs: one for every 30 frames a
-// second, at least 1 and at most the machine's cores; 0 (Mesa's own choice, one per core) when
-// play is not paced.
-int RasterizerThreadsFor(const PacingPlan& plan, int cores);
+// How many of Mesa's software rasterizer threads the paced rate needs for frames of that many pixels
+// (the full screen's: F1 or F4 can make the window that at any time; 0 when unknown): one for every
+// 30 frames a second, or one for every 40 million pixels a second, whichever asks more, at least 1
+// and at most the cores the game may run on; 0 (Mesa's own choice, one per core) when play is not
+// paced. Mesa reads the count once, as GL starts, so it is chosen for the largest frame.
+int RasterizerThreadsFor(const PacingPlan& plan, int cores, double pixels);
 
 // Whether the intervals between the first frames shown (nanoseconds; the first few left out by the
 // caller) show buffer swaps that wait for the display: their median is at least three quarters of

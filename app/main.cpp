@@ -1,6 +1,7 @@
 // Process entry: our options, the window, the window-level callbacks and GLUT's main loop.
 #include <GL/freeglut.h>
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -51,13 +52,20 @@ int PrintText(const char* text, bool outputClosed)
 }
 
 // Mesa's software rasterizer wakes a thread per core for every frame, which a paced frame does
-// not need: where the player has not chosen a count, the paced rate's is taken. Before GL starts;
-// other drivers do not read it.
-void ChooseRasterizerThreads()
+// not need: where the player has not chosen a count, the paced rate's and the screen's is taken,
+// of the cores the game may run on (taskset, a container's share). Before GL starts; other drivers
+// do not read it.
+void ChooseRasterizerThreads(const DisplayProbe& probe)
 {
     const char* chosen = std::getenv("LP_NUM_THREADS");
-    const long cores = sysconf(_SC_NPROCESSORS_ONLN);
-    const int threads = RasterizerThreadsFor(FramePacing(), cores > 0 ? static_cast<int>(cores) : 1);
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    long cores = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 0;
+    if (cores <= 0) {
+        cores = sysconf(_SC_NPROCESSORS_ONLN);
+    }
+    const double pixels = static_cast<double>(probe.screenWidth) * static_cast<double>(probe.screenHeight);
+    const int threads = RasterizerThreadsFor(FramePacing(), cores > 0 ? static_cast<int>(cores) : 1, pixels);
     if ((chosen == nullptr || chosen[0] == '\0') && threads > 0) {
         setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 1);
     }
@@ -89,7 +97,11 @@ bool LoadAskedReplay(GameOptions& options)
 {
     std::string error;
     const std::string asked = options.replayPath;
-    options.replayPath = ReplayPathFor(asked, &error);
+    std::string note;
+    options.replayPath = ReplayPathFor(asked, &error, &note);
+    if (!note.empty()) {
+        std::fprintf(stderr, "vektrel: %s\n", PrintableLine(note).c_str());
+    }
     if (options.replayPath.empty()) {
         std::fprintf(stderr, "vektrel: cannot replay %s: %s\n", QuotePath(asked).c_str(), error.c_str());
         return false;
@@ -171,6 +183,7 @@ int main(int argc, char** argv)
         return kUsageError;
     }
     const std::string display = DisplayName(argc, argv);
+    SayWhenDisplayGoes("vektrel: the X display " + Quote(display) + " went away; the game ends");
     DisplayProbe probe = ProbeDisplay(display);
     if (!probe.opened) {
         // Quoted as every other message quotes what it was given: the name comes from the command
@@ -181,7 +194,7 @@ int main(int argc, char** argv)
     }
 
     SetFramePacing(PlanPacing(parsed.options.maxFps, probe.refreshHz));
-    ChooseRasterizerThreads();
+    ChooseRasterizerThreads(probe);
 
     OpenGameWindow(argc, argv, parsed.options.window);
     CloseDisplayProbe(probe);  // GLUT is connected: the server no longer has the probe as its only client

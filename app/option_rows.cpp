@@ -16,6 +16,7 @@
 #include "keep/player_name.h"
 #include "keep/score_keeper.h"
 #include "platform/swap_control.h"
+#include "render/colour_scheme.h"
 #include "render/world_view.h"
 #include "screens/options.h"
 #include "screens/texts.h"
@@ -132,6 +133,17 @@ void KeepChange(const SettingRow&, int)
     }
 }
 
+// The world's colours, from the next frame on: the standard ones, or those kept apart for colour
+// blindness.
+std::string ColoursShown(const SettingRow&) { return ColourSchemeName(CurrentColourScheme()); }
+void ColoursChange(const SettingRow&, int step)
+{
+    const int next = (static_cast<int>(CurrentColourScheme()) + (step < 0 ? kColourSchemeCount - 1 : 1)) %
+                     kColourSchemeCount;
+    SetColourScheme(static_cast<ColourScheme>(next));
+    inForce.colours = next;
+}
+
 // The name in the table: the one typed, or the login name while none is.
 std::string NameShown(const SettingRow&) { return PlayerName(); }
 void NameChange(const SettingRow&, int) {}
@@ -150,6 +162,8 @@ std::string OtherShown(const SettingRow& row)
         return std::to_string(inForce.*option.number);
     case OptionKind::Text:
         return inForce.*option.text;
+    case OptionKind::Choice:
+        return option.choices[static_cast<std::size_t>(inForce.*option.choice)];
     case OptionKind::Action:
         break;
     }
@@ -162,6 +176,9 @@ void OtherChange(const SettingRow& row, int step)
         inForce.*option.flag = !(inForce.*option.flag);
     } else if (option.kind == OptionKind::Number) {
         inForce.*option.number = std::clamp(inForce.*option.number + step, 0, option.limit);
+    } else if (option.kind == OptionKind::Choice) {
+        const int count = static_cast<int>(option.choices.size());
+        inForce.*option.choice = (inForce.*option.choice + (step < 0 ? count - 1 : 1)) % count;
     }
 }
 std::string OtherText(const SettingRow& row) { return inForce.*TableRow(row).text; }
@@ -184,6 +201,7 @@ constexpr KnownRow kKnownRows[] = {
     {"volume", Text::OptionVolume, SettingKind::Steps, VolumeShown, VolumeChange},
     {"max-fps", Text::OptionFramePacing, SettingKind::Steps, PacingShown, PacingChange},
     {"window", Text::OptionStartIn, SettingKind::Switch, StartShown, StartChange},
+    {"colours", Text::OptionColours, SettingKind::Steps, ColoursShown, ColoursChange},
     {"no-keep", Text::OptionKeep, SettingKind::Switch, KeepShown, KeepChange},
     {"name", Text::OptionName, SettingKind::Text, NameShown, NameChange},
 };
@@ -239,9 +257,9 @@ void ConnectOptionRows(const GameOptions& options, const std::vector<std::string
         if (known || option.label == nullptr || option.kind == OptionKind::Action || !option.inSettingsFile) {
             continue;
         }
-        const SettingKind kind = option.kind == OptionKind::Flag     ? SettingKind::Switch
-                                 : option.kind == OptionKind::Number ? SettingKind::Steps
-                                                                     : SettingKind::Text;
+        const SettingKind kind = option.kind == OptionKind::Flag   ? SettingKind::Switch
+                                 : option.kind == OptionKind::Text ? SettingKind::Text
+                                                                   : SettingKind::Steps;
         const bool text = kind == SettingKind::Text;
         AddRow({option.label, option.name, kind, OtherShown, OtherChange, LineInForce, text ? OtherText : nullptr,
                 text ? OtherSet : nullptr, &option, nullptr});

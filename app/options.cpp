@@ -2,6 +2,7 @@
 // settings file and --help read too; the rest is left to GLUT.
 #include "app/options.h"
 
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -35,6 +36,9 @@ constexpr OptionRow kRows[] = {
                  "the sound's volume in per cent, 0 to 100 (the default is\n100, full; - and + change it)"),
     FlagOption("reduce-flashing", &GameOptions::reduceFlashing, "Reduce flashing",
                "show a hit as a soft tint that fades, not as flashes"),
+    ChoiceOption("colours", &GameOptions::colours, kColourSchemeNames, "NAME", "colours", "Colours",
+                 "the world's colours: standard, or distinct (guns,\n"
+                 "barriers, missiles and the beam apart for colour-blind\neyes too)"),
     NumberOption("max-fps", &GameOptions::maxFps, kMaxFpsLimit, "N", "frame cap", "Frame cap",
                  "draw at most N frames per second in play (without it: as\n"
                  "often as the display refreshes; 0: as fast as it can)"),
@@ -49,8 +53,8 @@ constexpr OptionRow kRows[] = {
     BoardOption(),
     ActionOption("scores", OptionsAction::ShowScores,
                  "print the score table, with whether each entry's\nrecording still proves it, and exit"),
-    ActionOption("help", OptionsAction::ShowHelp, "print this help and exit"),
-    ActionOption("version", OptionsAction::ShowVersion, "print the version and exit"),
+    ActionOption("help", OptionsAction::ShowHelp, "print this help and exit (-h does the same)"),
+    ActionOption("version", OptionsAction::ShowVersion, "print the version and exit (-v does the same)"),
 };
 
 constexpr std::size_t kHelpColumn = 23;  // where every row's help starts in --help
@@ -59,6 +63,35 @@ constexpr std::size_t kHelpColumn = 23;  // where every row's help starts in --h
 bool GlutOptionTakesValue(std::string_view argument)
 {
     return argument == "-display" || argument == "-geometry";
+}
+
+// GLUT's X options that stand alone. GLUT ignores any other argument, so anything else handed to it
+// would be a mistyped option of ours that silently does nothing.
+bool GlutFlagOption(std::string_view argument)
+{
+    return argument == "-iconic" || argument == "-direct" || argument == "-indirect" || argument == "-gldebug" ||
+           argument == "-sync";
+}
+
+// The short forms users expect: -h and -v act as --help and --version.
+const OptionRow* ShortOption(std::string_view argument)
+{
+    if (argument == "-h") {
+        return FindOption("help");
+    }
+    if (argument == "-v") {
+        return FindOption("version");
+    }
+    return nullptr;
+}
+
+// An argument that is neither ours nor one of GLUT's X options.
+std::string UnknownArgument(std::string_view argument)
+{
+    if (!argument.empty() && argument[0] == '-') {
+        return "unrecognized option " + Quote(argument);
+    }
+    return "unexpected argument " + Quote(argument) + " (the game takes options only)";
 }
 
 // The value of an option that takes one: after its '=', or the next argument (i moves past it).
@@ -97,6 +130,18 @@ Result<Done> ApplyRow(const OptionRow& row, std::string_view option, std::option
         }
         return Fail("invalid " + std::string(row.what) + " " + Quote(*value) + " for '" + std::string(option) +
                     "' (a whole number from 0 to " + std::to_string(row.limit) + ")");
+    case OptionKind::Choice: {
+        std::string names;
+        for (std::size_t i = 0; i < row.choices.size(); ++i) {
+            if (*value == row.choices[i]) {
+                result.options.*row.choice = static_cast<int>(i);
+                return Done{};
+            }
+            names += (i == 0 ? "" : (i + 1 == row.choices.size() ? " or " : ", ")) + std::string(row.choices[i]);
+        }
+        return Fail("invalid " + std::string(row.what) + " " + Quote(*value) + " for '" + std::string(option) +
+                    "' (" + names + ")");
+    }
     case OptionKind::Text:
         if (value->empty()) {
             return Fail("option '" + std::string(option) + "' needs " + row.what);
@@ -124,7 +169,7 @@ Result<Done> ApplyOption(int argc, char** argv, int& i, OptionsParse& result)
     if (row == nullptr) {
         return Fail("unrecognized option " + Quote(argv[i]));
     }
-    if (row->kind == OptionKind::Number || row->kind == OptionKind::Text) {
+    if (row->kind == OptionKind::Number || row->kind == OptionKind::Text || row->kind == OptionKind::Choice) {
         const Result<std::string_view> taken = TakeValue(argc, argv, i, option, value);
         if (!taken) {
             return Fail(taken.Reason());
@@ -178,6 +223,11 @@ std::string SettingLineFor(const OptionRow& row, const GameOptions& options)
         return std::string(row.name) + " = " + std::to_string(options.*row.number);
     case OptionKind::Text:
         return options.*row.text != defaults.*row.text ? std::string(row.name) + " = " + options.*row.text : "";
+    case OptionKind::Choice:
+        if (options.*row.choice == defaults.*row.choice) {
+            return "";
+        }
+        return std::string(row.name) + " = " + row.choices[static_cast<std::size_t>(options.*row.choice)];
     case OptionKind::Action:
         break;
     }
@@ -191,17 +241,34 @@ OptionsParse ParseGameOptions(int& argc, char** argv, const GameOptions& start)
     int kept = 1;  // argv[0] stays
     bool ours = true;
     const char* lacksValue = nullptr;  // a GLUT option that ends the line with no value after it
+    const auto fail = [&result](const std::string& error) {
+        if (result.action == OptionsAction::Run) {  // after --help or the like, a later error no longer matters
+            result.action = OptionsAction::Fail;
+            result.error = error;
+        }
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (ours && argument == "--") {
-            ours = false;  // everything after a lone "--" goes to GLUT untouched
+            ours = false;  // after a lone "--" only GLUT's X options may follow
             continue;
         }
         if (ours && argument.size() > 2 && argument.substr(0, 2) == "--") {
-            if (const Result<Done> applied = ApplyOption(argc, argv, i, result);
-                !applied && result.action == OptionsAction::Run) {
-                result.action = OptionsAction::Fail;
-                result.error = applied.Reason();
+            if (const Result<Done> applied = ApplyOption(argc, argv, i, result); !applied) {
+                fail(applied.Reason());
+                if (result.action == OptionsAction::Fail) {
+                    return result;
+                }
+            }
+            continue;
+        }
+        if (const OptionRow* row = ours ? ShortOption(argument) : nullptr) {
+            (void)ApplyRow(*row, argument, std::nullopt, result);  // an action takes no value: cannot fail
+            continue;
+        }
+        if (!GlutOptionTakesValue(argument) && !GlutFlagOption(argument)) {
+            fail(UnknownArgument(argument));
+            if (result.action == OptionsAction::Fail) {
                 return result;
             }
             continue;
@@ -220,9 +287,8 @@ OptionsParse ParseGameOptions(int& argc, char** argv, const GameOptions& start)
     argc = kept;
     argv[argc] = nullptr;
     // GLUT would end the process with a message of its own for this; ours says what to do.
-    if (lacksValue != nullptr && result.action == OptionsAction::Run) {
-        result.action = OptionsAction::Fail;
-        result.error = "option '" + std::string(lacksValue) + "' requires an argument";
+    if (lacksValue != nullptr) {
+        fail("option '" + std::string(lacksValue) + "' requires an argument");
     }
     return result;
 }
@@ -230,8 +296,16 @@ OptionsParse ParseGameOptions(int& argc, char** argv, const GameOptions& start)
 void ApplySettingsFile(const std::string& path, GameOptions& options, std::vector<std::string>& problems)
 {
     const SettingsFile file = ReadSettingsFile(path);
-    problems.insert(problems.end(), file.problems.begin(), file.problems.end());
+    // The file's own problems (a line too long, one that is no setting) and the options' take their
+    // turn by line number, so that the lines come out in the file's order.
+    std::size_t next = 0;
+    const auto problemsBefore = [&](int lineNumber) {
+        for (; next < file.problems.size() && file.problemLines[next] < lineNumber; ++next) {
+            problems.push_back(file.problems[next]);
+        }
+    };
     for (const SettingLine& line : file.lines) {
+        problemsBefore(line.lineNumber);
         // The line as the command line would give it, through the same rows.
         std::string argument = "--" + line.name + (line.hasValue ? "=" + line.value : "");
         char* argv[] = {argument.data(), nullptr};
@@ -247,6 +321,7 @@ void ApplySettingsFile(const std::string& path, GameOptions& options, std::vecto
             options = applied.options;
         }
     }
+    problemsBefore(std::numeric_limits<int>::max());
 }
 
 OptionsParse ParseSettingsAndCommandLine(int& argc, char** argv, std::vector<std::string>& problems)
@@ -281,9 +356,9 @@ const char* UsageText()
                "file $XDG_CONFIG_HOME/vektrel/vektrel.conf (~/.config/vektrel/vektrel.conf),\n"
                "for example 'mute' or 'max-fps = 60'; the command line overrides them.\n"
                "\n"
-               "The X options of GLUT are passed on to it, for example -display DISPLAY,\n"
-               "-geometry WxH+X+Y (the window's size and place), -iconic, -direct, -indirect,\n"
-               "-sync, -gldebug.\n"
+               "The X options of GLUT are passed on to it: -display DISPLAY, -geometry WxH+X+Y\n"
+               "(the window's size and place), -iconic, -direct, -indirect, -sync, -gldebug.\n"
+               "Any other argument is an error.\n"
                "\n"
                "Controls: the mouse, the arrow keys or a gamepad's left stick or d-pad aims\n"
                "and steers; any mouse button, Enter or the gamepad's south button fires,\n"

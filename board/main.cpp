@@ -80,6 +80,7 @@ int main(int argc, char** argv)
     int signal = 0;
     sigwait(&stop, &signal);
     LogLine(std::string("stopping on ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
+    BeginStoppingService();
     StopHttpServer();
     StopService();
     return 0;

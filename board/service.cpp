@@ -26,8 +26,14 @@ constexpr auto kRetryDatabase = std::chrono::seconds(1);
 StoreOpener opener;
 CheckLimits limits;
 
+// Request connections at most, so that many boards on one PostgreSQL stay within its connections;
+// a request waits for one (each request has a thread of its own).
+constexpr int kMostRequestConnections = 16;
+
 std::mutex poolMutex;
+std::condition_variable connectionFree;
 std::vector<std::unique_ptr<Store>> idle;
+int leased = 0;  // request connections out now
 
 std::mutex eventMutex;
 std::condition_variable newWork;   // a recording was added
@@ -59,7 +65,9 @@ class Lease {
 public:
     Lease()
     {
-        std::lock_guard<std::mutex> hold(poolMutex);
+        std::unique_lock<std::mutex> hold(poolMutex);
+        connectionFree.wait(hold, [] { return leased < kMostRequestConnections; });
+        leased += 1;
         if (!idle.empty()) {
             store_ = std::move(idle.back());
             idle.pop_back();
@@ -67,10 +75,14 @@ public:
     }
     ~Lease()
     {
-        if (store_ != nullptr && !store_->Broken()) {
+        {
             std::lock_guard<std::mutex> hold(poolMutex);
-            idle.push_back(std::move(store_));
+            leased -= 1;
+            if (store_ != nullptr && !store_->Broken()) {
+                idle.push_back(std::move(store_));
+            }
         }
+        connectionFree.notify_one();
     }
     Lease(const Lease&) = delete;
     Lease& operator=(const Lease&) = delete;
@@ -178,10 +190,16 @@ bool StartService(const StoreOpener& open, int count, const CheckLimits& checkLi
     return true;
 }
 
-void StopService()
+void BeginStoppingService()
 {
     stopping = true;
     Bump(addedCount, newWork);
+    Bump(settledCount, settled);
+}
+
+void StopService()
+{
+    BeginStoppingService();
     for (std::thread& worker : workers) {
         worker.join();
     }
@@ -223,13 +241,13 @@ SubmitResult SubmitRecording(const std::string& recording, const std::string& na
             result.error = result.entry.error;
             return result;
         }
-        if (std::chrono::steady_clock::now() >= deadline) {
+        if (std::chrono::steady_clock::now() >= deadline || stopping) {
             result.status = SubmitStatus::NotChecked;
             result.error = "the check of " + id + " has not ended yet; send it again later";
             return result;
         }
         std::unique_lock<std::mutex> hold(eventMutex);
-        settled.wait_for(hold, kPollEvery, [&] { return settledCount != seen; });
+        settled.wait_for(hold, kPollEvery, [&] { return settledCount != seen || stopping; });
     }
 }
 

@@ -18,6 +18,10 @@ constexpr std::size_t kMaxRecordingBody = std::size_t(64) << 20;
 // Opens one connection to see that the database is there, then starts workers checkers. False
 // with the reason when the database cannot be opened.
 bool StartService(const StoreOpener& opener, int workers, const CheckLimits& limits, std::string* error);
+// Tells the workers and every waiting submission to stop (a waiting one is answered 503: sent again,
+// it is answered by another process or the next start), before the HTTP server waits for its
+// connections; then StopService joins the workers.
+void BeginStoppingService();
 void StopService();
 
 enum class SubmitStatus {

@@ -158,6 +158,7 @@ SettingsFile ParseSettings(const std::string& path, const std::string& text)
         const std::string at = path + ":" + std::to_string(number) + ": ";
         if (raw.size() > kMaxSettingLine) {
             file.problems.push_back(at + "line longer than " + std::to_string(kMaxSettingLine) + " characters");
+            file.problemLines.push_back(number);
             continue;
         }
         const std::string line = Trimmed(raw);
@@ -178,6 +179,7 @@ SettingsFile ParseSettings(const std::string& path, const std::string& text)
         }
         if (!nameOk) {
             file.problems.push_back(at + "not a setting (a setting is 'name' or 'name = value')");
+            file.problemLines.push_back(number);
             continue;
         }
         file.lines.push_back(setting);
@@ -195,12 +197,14 @@ SettingsFile ReadSettingsFile(const std::string& path)
     case ReadStatus::Failed: {
         SettingsFile file;
         file.problems.push_back(path + ": cannot be read: " + reason);
+        file.problemLines.push_back(0);
         return file;
     }
     case ReadStatus::TooLarge: {
         SettingsFile file;
         file.problems.push_back(path + ": " + std::to_string(size) + " bytes, more than a settings file holds (" +
                                 std::to_string(kMaxSettingsBytes) + "); it is not read");
+        file.problemLines.push_back(0);
         return file;
     }
     case ReadStatus::Read:
@@ -209,6 +213,7 @@ SettingsFile ReadSettingsFile(const std::string& path)
     if (text.find('\0') != std::string::npos) {
         SettingsFile file;
         file.problems.push_back(path + ": holds binary bytes, not text; it is not read");
+        file.problemLines.push_back(0);
         return file;
     }
     return ParseSettings(path, text);

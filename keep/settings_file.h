@@ -19,6 +19,7 @@ struct SettingLine {
 struct SettingsFile {
     std::vector<SettingLine> lines;     // the lines that name a setting, in file order
     std::vector<std::string> problems;  // one line each: "FILE:LINE: what is wrong", or about the file
+    std::vector<int> problemLines;      // each problem's line number, 0 for one about the whole file
 };
 
 // Reads path; a missing file is no settings and no problem.

@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -142,8 +143,39 @@ DisplayProbe ProbeDisplay(const std::string& name)
     }
     probe.opened = true;
     probe.refreshHz = FirstMonitorRefreshHz(display);
+    probe.screenWidth = DisplayWidth(display, DefaultScreen(display));
+    probe.screenHeight = DisplayHeight(display, DefaultScreen(display));
     probe.connection = display;
     return probe;
+}
+
+namespace {
+
+std::string displayLostLine;  // set once, before any connection that could break is used
+
+// Xlib's handler of a broken connection must not return. Nothing of the window or GL can be used
+// any more, so the line goes out by write() and the process ends without its exit handlers.
+int SayDisplayLost(Display*)
+{
+    const char* text = displayLostLine.c_str();
+    std::size_t left = displayLostLine.size();
+    while (left > 0) {
+        const ssize_t written = write(STDERR_FILENO, text, left);
+        if (written <= 0) {
+            break;
+        }
+        text += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    _exit(1);
+}
+
+}  // namespace
+
+void SayWhenDisplayGoes(const std::string& line)
+{
+    displayLostLine = line + "\n";
+    XSetIOErrorHandler(SayDisplayLost);
 }
 
 void CloseDisplayProbe(DisplayProbe& probe)

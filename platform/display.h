@@ -14,6 +14,8 @@ struct _XDisplay;
 struct DisplayProbe {
     bool opened = false;     // false when it cannot be opened or the name is empty
     double refreshHz = 0.0;  // the refresh rate of the screen's first lit monitor (RandR); 0 when unknown
+    int screenWidth = 0;     // the default screen's size in pixels, which full screen covers
+    int screenHeight = 0;
     _XDisplay* connection = nullptr;  // the probe's own, open until CloseDisplayProbe
 };
 
@@ -22,6 +24,10 @@ struct DisplayProbe {
 // the probe's is closed (CloseDisplayProbe) only once GLUT has its own.
 DisplayProbe ProbeDisplay(const std::string& name);
 void CloseDisplayProbe(DisplayProbe& probe);
+
+// From now on a connection to the X display that breaks (the server ended, the network gone) ends the
+// game at once with that line on standard error and status 1, instead of Xlib's or a driver's words.
+void SayWhenDisplayGoes(const std::string& line);
 
 // The window's size and place from the last -geometry WxH+X+Y on the command line (GLUT takes the
 // last one too), for a screen of the given size: a part left out keeps the default size, or

@@ -14,6 +14,8 @@
 #include "screens/help.h"
 #include "screens/options.h"
 #include "screens/play.h"
+#include "screens/scores.h"
+#include "screens/texts.h"
 #include "screens/session.h"
 #include "screens/texts.h"
 #include "world/random.h"
@@ -48,8 +50,9 @@ void FormatBestLine()
     const ScoreTable& table = KnownScoreTable();
     bestLine[0] = '\0';
     if (!table.entries.empty()) {
-        std::snprintf(bestLine, sizeof bestLine, "Best: %d  %s", table.entries[0].score,
-                      AsciiName(table.entries[0].name).c_str());
+        const ScoreEntry& best = table.entries[0];
+        std::snprintf(bestLine, sizeof bestLine, TextOf(Text::TitleBest), best.score, AsciiName(best.name).c_str(),
+                      WindowShapeText(best.windowWidth, best.windowHeight).c_str());
     }
 }
 
@@ -126,13 +129,15 @@ void TitleCommand(ScreenCommand command)
     }
 }
 
-// H shows the help, O the options.
+// H shows the help, O the options, S the scores.
 void TitleKey(unsigned char key)
 {
     if (key == kHelpKey || key == 'H') {
         ShowHelp();
     } else if (key == kOptionsKey || key == 'O') {
         ShowOptions();
+    } else if (key == kScoresKey || key == 'S') {
+        ShowScores();
     }
 }
 

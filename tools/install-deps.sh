@@ -19,7 +19,7 @@ case "$what" in
     # score board's tests' database, browser and clients.
     test) packages="$packages $tests $benchmarks xvfb xdotool twm x11-utils x11-apps netpbm
                     desktop-file-utils appstream groff-base man-db lintian dpkg-dev strace openbox
-                    postgresql chromium curl jq" ;;
+                    postgresql chromium curl jq openssl" ;;
     shots) packages="$packages $tests xvfb xdotool twm x11-utils x11-apps netpbm" ;;
     # The benchmarks: the render benchmark's X server, the instruction counts' callgrind.
     bench) packages="$packages $benchmarks xvfb valgrind curl" ;;

@@ -157,7 +157,8 @@ void ScanWallGuns(World& world, int endRow, const float* direction, const float*
             }
             const float center[3] = {world.gunSlots[s].x, static_cast<float>(row + 0.5), world.gunSlots[s].z};
             float entry[3];
-            if (IntersectRaySphere(ship, direction, center, kGunRadiusSquared, entry) != 0 && TakeIfNearer(world, entry)) {
+            if (IntersectRaySphere(ship, direction, center, kGunRadiusSquared, entry) != 0 &&
+                TakeIfNearer(world, entry)) {
                 for (int i = 0; i < 3; ++i) {
                     hitCenter[i] = center[i];
                 }

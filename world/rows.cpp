@@ -59,11 +59,13 @@ BarrierCode MakeBarrier(World& world)
 {
     const int level = world.level;
     if (level == 1) {
-        const BarrierCode pattern = RandomInt(world.random, 2) != 0 ? AdjacentLines(world, 3u, 4) : AdjacentLines(world, 1u, 5);
+        const BarrierCode pattern =
+            RandomInt(world.random, 2) != 0 ? AdjacentLines(world, 3u, 4) : AdjacentLines(world, 1u, 5);
         return KindDraw(world, pattern);
     }
     if (level == 2) {
-        const BarrierCode pattern = RandomInt(world.random, 3) != 0 ? AdjacentLines(world, 3u, 4) : AdjacentLines(world, 7u, 3);
+        const BarrierCode pattern =
+            RandomInt(world.random, 3) != 0 ? AdjacentLines(world, 3u, 4) : AdjacentLines(world, 7u, 3);
         return KindDraw(world, pattern);
     }
     if (level == 3) {

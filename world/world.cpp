@@ -25,7 +25,8 @@ void InitGunSlots(World& world)
 
 void AddScore(World& world, std::int32_t points)
 {
-    world.score = static_cast<std::int32_t>(static_cast<std::uint32_t>(world.score) + static_cast<std::uint32_t>(points));
+    world.score =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(world.score) + static_cast<std::uint32_t>(points));
 }
 
 void StartGame(World& world, std::int32_t level)

@@ -4,8 +4,8 @@
 // The rules write a World only through the World they are given: the world step and the functions it
 // calls, SetAim and FireLaser (the play screen, the replay screen, the replay tool and a recording's
 // check), StartGame and StartWorld. Of the one game's World, the title screen writes the demo flag,
-// the shell's reshape the view size, the world view textLine2 and the game-over screen textLine1 and
-// textLine2 while no game runs.
+// the shell's reshape the view size (and a replay the recorded one, before its steps), the world view
+// textLine2 and the game-over screen textLine1 and textLine2 while no game runs.
 #pragma once
 
 #include <array>

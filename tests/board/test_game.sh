@@ -2,7 +2,7 @@
 # The real game sends its kept games to a board of the test's own: a game played to its end goes on
 # the board and its place onto the game-over screen; with the board down the game waits in the
 # outbox, the screen says it is sent later, and the next start sends it to the board the settings
-# file names.
+# file names; an https board is spoken to over TLS; a board that never answers holds no Esc or Q.
 # Usage: test_game.sh GAME TIMEWARP_LIBRARY BOARD
 source "$(dirname "$0")/../e2e/lib.sh"
 warp=10
@@ -10,10 +10,12 @@ e2e_init "$1" "$2"
 board=$3
 board_pid=""
 board_url=""
+tls_pid=""
 
 stop_all() {
     local status=$?
     [ -z "$board_pid" ] || e2e_stop_pid "$board_pid"
+    [ -z "$tls_pid" ] || e2e_stop_pid "$tls_pid"
     (exit "$status")
     e2e_cleanup
 }
@@ -78,6 +80,32 @@ e2e_key Q
 e2e_wait_exit 10
 e2e_pass "with the board down the game waits in the outbox"
 
+# An https board whose certificate the system does not trust: the game speaks TLS to it, refuses
+# the certificate, and the game stays in the outbox.
+openssl req -x509 -newkey rsa:2048 -nodes -keyout "$e2e_tmp/tls.key" -out "$e2e_tmp/tls.crt" -days 1 \
+    -subj /CN=127.0.0.1 2>/dev/null || e2e_fail "openssl cannot make a certificate"
+openssl s_server -accept 127.0.0.1:0 -cert "$e2e_tmp/tls.crt" -key "$e2e_tmp/tls.key" -www >"$e2e_tmp/tls.log" 2>&1 </dev/null &
+tls_pid=$!
+deadline=$(e2e_deadline 30)
+until grep -q '^ACCEPT 127.0.0.1:[0-9]' "$e2e_tmp/tls.log"; do
+    e2e_past "$deadline" && e2e_fail "the TLS server did not start: $(cat "$e2e_tmp/tls.log")"
+    sleep 0.05
+done
+tls_port=$(sed -n 's/^ACCEPT 127.0.0.1:\([0-9]*\)$/\1/p' "$e2e_tmp/tls.log")
+E2E_GAME_ARGS="--window --mute --board https://127.0.0.1:$tls_port/"
+e2e_start_game "$warp"
+deadline=$(e2e_deadline 60)
+until grep -q "^vektrel: board 'https://127.0.0.1:$tls_port/': .*certificate.*waits in the outbox" "$E2E_ERR"; do
+    e2e_past "$deadline" && e2e_fail "no line says the https board's certificate is refused: $(cat "$E2E_ERR")"
+    sleep 0.05
+done
+[ "$(ls "$E2E_DATA/outbox" | grep -c '^[0-9a-f]\{16\}\.vrec$')" = 1 ] || e2e_fail "the outbox lost the game to the https board"
+e2e_key Q
+e2e_wait_exit 10
+e2e_stop_pid "$tls_pid"
+tls_pid=""
+e2e_pass "an https board is spoken to over TLS, and a certificate the system does not trust is refused"
+
 # The board back, on the same address: the next start sends what waits, to the board the settings
 # file names this time.
 board_up "$port"
@@ -90,7 +118,20 @@ until [ "$(board_total)" = 2 ] && [ -z "$(ls -A "$E2E_DATA/outbox")" ]; do
     e2e_past "$deadline" && e2e_fail "the next start did not send the outbox (board: $(board_total), outbox: $(ls -A "$E2E_DATA/outbox"))"
     sleep 0.1
 done
+e2e_pass "the next start sends the game that waited"
+
+# A board that takes the connection and never answers (stopped; the system still accepts for it):
+# the game's end sends to it and waits, and Q leaves at once all the same, the game in the outbox.
+kill -STOP "$board_pid"
+play_to_game_over
+deadline=$(e2e_deadline 30)
+until [ "$(ls "$E2E_DATA/outbox" 2>/dev/null | grep -c '^[0-9a-f]\{16\}\.vrec$')" = 1 ]; do
+    e2e_past "$deadline" && e2e_fail "the game did not reach the outbox"
+    sleep 0.05
+done
 e2e_key Q
 e2e_wait_exit 10
-e2e_expect_clean_exit "the outbox sent at start"
-e2e_pass "the next start sends the game that waited"
+kill -CONT "$board_pid"
+e2e_expect_clean_exit "a board that never answers"
+[ "$(ls "$E2E_DATA/outbox" | grep -c '^[0-9a-f]\{16\}\.vrec$')" = 1 ] || e2e_fail "the unanswered game left the outbox"
+e2e_pass "Q leaves at once while a board keeps the game waiting, and the game stays in the outbox"

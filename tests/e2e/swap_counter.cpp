@@ -2,7 +2,9 @@
 // counted, and the count and the seconds between the first and the last swap are written to the
 // file VEKTREL_SWAP_LOG names, as "swaps N seconds S": a tenth of a second after the last write
 // (VEKTREL_SWAP_LOG_EVERY_MS, when set, gives another interval; 0 writes at every swap, for the tests
-// that wait for frames drawn after an input), and when the process ends. Each write goes to a new file renamed over the old one, so a reader
+// that wait for frames drawn after an input), and when the process ends. With VEKTREL_SWAP_TIMES
+// naming a file as well, the moments of the last 65536 swaps (monotonic nanoseconds, one a line)
+// are written to it when the process ends, for the pacing measure's intervals. Each write goes to a new file renamed over the old one, so a reader
 // never sees half of one. Nothing in the game knows about it; only the tests and
 // tools/cpu-use.sh load it.
 #include <GL/glx.h>
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -23,6 +26,8 @@ std::atomic<std::int64_t> swaps{0};
 std::atomic<std::int64_t> firstNanos{0};
 std::atomic<std::int64_t> lastNanos{0};
 std::int64_t writtenNanos = 0;  // when the log was last written; the game swaps on one thread
+constexpr std::size_t kKeptTimes = 65536;
+std::vector<std::int64_t> times;  // the moments of the last swaps, a ring once full (swap thread only)
 constexpr std::int64_t kDefaultWriteEvery = 100000000;
 
 std::int64_t WriteEvery()
@@ -61,9 +66,28 @@ void WriteLog()
     }
 }
 
+void WriteTimes()
+{
+    const char* path = std::getenv("VEKTREL_SWAP_TIMES");
+    if (path == nullptr || times.empty()) {
+        return;
+    }
+    std::FILE* out = std::fopen(path, "w");
+    if (out == nullptr) {
+        return;
+    }
+    const std::size_t count = times.size();
+    const std::size_t first = static_cast<std::size_t>(swaps.load()) % count;  // the oldest, once the ring is full
+    for (std::size_t i = 0; i < count; ++i) {
+        std::fprintf(out, "%lld\n", static_cast<long long>(times[(first + i) % count]));
+    }
+    std::fclose(out);
+}
+
 __attribute__((destructor)) void Report()
 {
     WriteLog();
+    WriteTimes();
 }
 
 }  // namespace
@@ -76,6 +100,15 @@ extern "C" void glXSwapBuffers(Display* display, GLXDrawable drawable)
     std::int64_t none = 0;
     firstNanos.compare_exchange_strong(none, now);
     lastNanos.store(now);
+    static const bool keepTimes = std::getenv("VEKTREL_SWAP_TIMES") != nullptr;
+    if (keepTimes) {
+        const auto n = static_cast<std::size_t>(swaps.load());
+        if (times.size() < kKeptTimes) {
+            times.push_back(now);
+        } else {
+            times[n % kKeptTimes] = now;
+        }
+    }
     swaps.fetch_add(1);
     if (now - writtenNanos >= WriteEvery()) {
         writtenNanos = now;

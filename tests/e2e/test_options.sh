@@ -41,6 +41,17 @@ cases=(
     "--replay /dev/null|2|err|vektrel: cannot replay '/dev/null': cannot read script '/dev/null': it is a device, not a regular file"
     # A path is shown quoted whatever it holds: a terminal's escape as '?', a long one whole.
     "--replay "$'/nonexistent/\e]2;x\a'"|2|err|vektrel: cannot replay '/nonexistent/[?]]2;x[?]': cannot read script '/nonexistent/[?]]2;x[?]': No such file or directory"
+    # -h and -v as users expect; any other word or single-dash option is an error, not GLUT's to ignore.
+    "-h|0|out|Usage: vektrel \[OPTION\]\.\.\..*--window.*"
+    "-v|0|out|vektrel $version"
+    "-h --bogus|0|out|Usage: vektrel .*"
+    "-iconic -sync --version|0|out|vektrel $version"
+    "help|2|err|vektrel: unexpected argument 'help' \(the game takes options only\) Try 'vektrel --help' for more information\."
+    "--mute play|2|err|vektrel: unexpected argument 'play' .*"
+    "-window|2|err|vektrel: unrecognized option '-window' Try 'vektrel --help' for more information\."
+    "-x|2|err|vektrel: unrecognized option '-x' Try .*"
+    "-help|2|err|vektrel: unrecognized option '-help' Try .*"
+    "-- --window|2|err|vektrel: unrecognized option '--window' Try .*"
     "--replay /nonexistent/a-folder-name-well-past-forty-characters/game.vrec|2|err|vektrel: cannot replay '/nonexistent/a-folder-name-well-past-forty-characters/game.vrec': cannot read script '/nonexistent/a-folder-name-well-past-forty-characters/game.vrec': No such file or directory"
 )
 
@@ -100,6 +111,37 @@ for program in "$E2E_GAME" "$sim"; do
 done
 e2e_pass "--help and --version that cannot be written end with status 1 and one line"
 
+# The same mistake is worded the same by the game and the replay tool.
+# case: the game's arguments | the tool's | the words both give after "NAME: " (NAME in them too)
+same_words=(
+    "--bogus|--bogus|unrecognized option '--bogus'
+Try 'NAME --help' for more information."
+    "-x|-x|unrecognized option '-x'
+Try 'NAME --help' for more information."
+    "--max-fps|--seed|option 'OPTION' requires an argument
+Try 'NAME --help' for more information."
+)
+for row in "${same_words[@]}"; do
+    IFS='|' read -r -d '' game_args sim_args words <<<"$row"
+    words=${words%$'\n'}
+    for side in game sim; do
+        if [ "$side" = game ]; then program=$E2E_GAME args=$game_args; else program=$sim args=$sim_args; fi
+        name=$(basename "$program")
+        expected="$name: ${words//NAME/$name}"
+        expected=${expected//OPTION/$args}
+        env -u DISPLAY "$program" $args </dev/null >"$e2e_tmp/words.out" 2>"$e2e_tmp/words.err"
+        got=$?
+        [ "$got" = 2 ] || e2e_fail "$name $args: status $got, expected 2"
+        [ "$(cat "$e2e_tmp/words.err")" = "$expected" ] \
+            || e2e_fail "$name $args: standard error is '$(cat "$e2e_tmp/words.err")', expected '$expected'"
+    done
+done
+for program in "$E2E_GAME" "$sim"; do
+    [ "$(env -u DISPLAY "$program" -h)" = "$(env -u DISPLAY "$program" --help)" ] || e2e_fail "$(basename "$program") -h is not its --help"
+    [ "$(env -u DISPLAY "$program" -v)" = "$(env -u DISPLAY "$program" --version)" ] || e2e_fail "$(basename "$program") -v is not its --version"
+done
+e2e_pass "the game and the replay tool word the same mistakes the same, and both take -h and -v"
+
 # A display that is not there: one line naming it, status 1, nothing else; the same with no DISPLAY.
 e2e_free_displays 2
 none=${E2E_FREE_DISPLAYS[0]}
@@ -111,9 +153,9 @@ for display in - "$none" "nosuchhost.invalid:0"; do
 done
 run_case "$none" "--mute -display $other|1|err|vektrel: cannot open display '$other' .*"
 # The argument after -display or -geometry is its value whatever it looks like, as GLUT takes it; what
-# follows a -geometry's value is no display of GLUT's.
+# follows a -geometry's value is no display of GLUT's, but a stray word.
 run_case "$none" "-geometry -display|1|err|vektrel: cannot open display '$none' .*"
-run_case "$none" "-geometry -display $other|1|err|vektrel: cannot open display '$none' .*"
+run_case "$none" "-geometry -display $other|2|err|vektrel: unexpected argument '$other' .*"
 run_case - "-display -geometry|1|err|vektrel: cannot open display '-geometry' .*"
 run_case - "-geometry --window -display $other|1|err|vektrel: cannot open display '$other' .*"
 e2e_pass "a display that cannot be opened gives one line naming it and status 1"

@@ -135,28 +135,39 @@ TEST(PacingPlan, FromTheOptionAndTheDisplaysRate)
     }
 }
 
-TEST(PacingPlan, RasterizerThreadsFollowThePacedRate)
+TEST(PacingPlan, RasterizerThreadsFollowThePacedRateAndTheScreensPixels)
 {
     struct Case {
         const char* what;
         int maxFps;
         double refreshHz;
         int cores;
+        double pixels;
         int threads;
     };
+    constexpr double k720 = 1280.0 * 720.0;
+    constexpr double k1080 = 1920.0 * 1080.0;
+    constexpr double k1440 = 2560.0 * 1440.0;
     const Case cases[] = {
-        {"60 Hz on 16 cores", kMaxFpsDisplayRate, 60.0, 16, 2},
-        {"an unknown rate (60) on 16 cores", kMaxFpsDisplayRate, 0.0, 16, 2},
-        {"144 Hz", kMaxFpsDisplayRate, 144.0, 16, 5},
-        {"--max-fps 30", 30, 60.0, 16, 1},
-        {"--max-fps 1", 1, 60.0, 16, 1},
-        {"--max-fps 1000 on 4 cores", 1000, 60.0, 4, 4},
-        {"a machine that tells no cores", kMaxFpsDisplayRate, 60.0, 0, 1},
-        {"pacing off: Mesa's own choice", 0, 60.0, 16, 0},
+        {"60 Hz on 16 cores, size unknown", kMaxFpsDisplayRate, 60.0, 16, 0.0, 2},
+        {"an unknown rate (60) on 16 cores", kMaxFpsDisplayRate, 0.0, 16, 0.0, 2},
+        {"144 Hz, size unknown", kMaxFpsDisplayRate, 144.0, 16, 0.0, 5},
+        {"640 x 480 at 60 Hz: the rate's two", kMaxFpsDisplayRate, 60.0, 16, 640.0 * 480.0, 2},
+        {"1280 x 720 at 60 Hz", kMaxFpsDisplayRate, 60.0, 16, k720, 2},
+        {"1920 x 1080 at 60 Hz", kMaxFpsDisplayRate, 60.0, 16, k1080, 4},
+        {"2560 x 1440 at 60 Hz", kMaxFpsDisplayRate, 60.0, 16, k1440, 6},
+        {"1920 x 1080 at 144 Hz", kMaxFpsDisplayRate, 144.0, 16, k1080, 8},
+        {"2560 x 1440 at 60 Hz on 2 cores", kMaxFpsDisplayRate, 60.0, 2, k1440, 2},
+        {"--max-fps 30 at 1920 x 1080", 30, 60.0, 16, k1080, 2},
+        {"--max-fps 1", 1, 60.0, 16, k1440, 1},
+        {"--max-fps 1000 on 4 cores", 1000, 60.0, 4, k1080, 4},
+        {"a machine that tells no cores", kMaxFpsDisplayRate, 60.0, 0, k1440, 1},
+        {"a screen too large to count: all the cores", kMaxFpsDisplayRate, 60.0, 16, 1e300, 16},
+        {"pacing off: Mesa's own choice", 0, 60.0, 16, k1440, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(RasterizerThreadsFor(PlanPacing(c.maxFps, c.refreshHz), c.cores), c.threads);
+        EXPECT_EQ(RasterizerThreadsFor(PlanPacing(c.maxFps, c.refreshHz), c.cores, c.pixels), c.threads);
     }
 }
 

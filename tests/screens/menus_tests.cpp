@@ -135,7 +135,7 @@ void PointAtRow(int row, int rowCount)
     GlutMotion(200, y);
 }
 
-constexpr int kOptionRows = 8;
+constexpr int kOptionRows = 9;
 
 class MenusTest : public ScreenTest {
 protected:
@@ -267,7 +267,10 @@ TEST_F(MenusTest, ThreeChangesFromTheOptionsKeepEveryOtherLineOfTheSettingsByteF
         "   # an indented comment\n"
         "max-fps = 60";
     std::ofstream(settingsPath, std::ios::binary) << before;
-    ConnectOptionRows(GameOptions{.volume = 80, .maxFps = 60}, {});
+    GameOptions fromFile;
+    fromFile.volume = 80;
+    fromFile.maxFps = 60;
+    ConnectOptionRows(fromFile, {});
     SetVolume(80);
     Key('o');
     ASSERT_EQ(CurrentScreen(), &OptionsScreen);
@@ -398,14 +401,16 @@ TEST_F(MenusTest, TheCommandLinesOptionsAreMarkedAsSetForThisRun)
     Key('o');
     const Shown plain = Paint();
     Key(kEsc);
-    ConnectOptionRows(GameOptions{.noKeep = true}, {"mute", "no-keep"});
+    GameOptions given;
+    given.noKeep = true;
+    ConnectOptionRows(given, {"mute", "no-keep"});
     Key('o');
     const Shown marked = Paint();
     const struct {
         const char* row;
         int index;
         bool marked;
-    } rows[] = {{"sound", 1, true}, {"music", 2, false}, {"keep", 6, true}};  // the first, lit, is left out
+    } rows[] = {{"sound", 1, true}, {"music", 2, false}, {"keep", 7, true}};  // the first, lit, is left out
     for (const auto& row : rows) {
         const int widened = RowRightEdge(marked, row.index) - RowRightEdge(plain, row.index);
         if (row.marked) {

@@ -446,7 +446,8 @@ TEST(JsonReader, RejectsWhatIsNotJson)
 }
 
 // ---------------------------------------------------------------------------------------------
-// Bad input: one line on standard error, nothing on standard output, status 2.
+// Bad input: one line on standard error, nothing on standard output, status 2; a mistake on the command
+// line is followed by the line that says where the usage is, as the game's are.
 
 struct BadInput {
     const char* name;
@@ -468,12 +469,18 @@ TEST_P(BadInputTest, OneErrorLineNoOutputStatusTwo)
     const RunResult run = RunSim(bad.args, bad.script, bad.feed);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "") << "a bad input must not start the run";
-    ASSERT_FALSE(run.err.empty());
-    EXPECT_EQ(run.err.back(), '\n');
-    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "more than one line: " << run.err;
-    EXPECT_NE(run.err.find(bad.fragment), std::string::npos) << run.err;
+    const std::string hint = "Try 'vektrel-sim --help' for more information.\n";
+    std::string err = run.err;
+    if (err.size() > hint.size() && err.compare(err.size() - hint.size(), hint.size(), hint) == 0) {
+        err.erase(err.size() - hint.size());
+        EXPECT_EQ(bad.line, 0) << "a script's mistake is not the command line's: " << run.err;
+    }
+    ASSERT_FALSE(err.empty());
+    EXPECT_EQ(err.back(), '\n');
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << "more than one line: " << run.err;
+    EXPECT_NE(err.find(bad.fragment), std::string::npos) << run.err;
     if (bad.line > 0) {
-        EXPECT_NE(run.err.find("line " + std::to_string(bad.line) + ":"), std::string::npos) << run.err;
+        EXPECT_NE(err.find("line " + std::to_string(bad.line) + ":"), std::string::npos) << run.err;
     }
 }
 

@@ -57,7 +57,7 @@ std::string ApplyOption(std::string_view name, std::string_view value, SimOption
     }
     if (name == "--verify") {
         options.verifyPath = std::string(value);
-        return value.empty() ? "option --verify needs a file" : std::string();
+        return value.empty() ? "option '--verify' needs a recording's file name" : std::string();
     }
     options.scriptPath = std::string(value);  // --script
     return {};
@@ -75,11 +75,11 @@ OptionsParse ParseOptions(int argc, const char* const* argv)
     OptionsParse result;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
-        if (argument == "--help") {
+        if (argument == "--help" || argument == "-h") {
             result.options.help = true;
             return result;
         }
-        if (argument == "--version") {
+        if (argument == "--version" || argument == "-v") {
             result.options.version = true;
             return result;
         }
@@ -89,7 +89,7 @@ OptionsParse ParseOptions(int argc, const char* const* argv)
         }
         if (TakesValue(argument)) {
             if (i + 1 >= argc) {
-                result.error = "option " + std::string(argument) + " needs a value";
+                result.error = "option '" + std::string(argument) + "' requires an argument";
                 return result;
             }
             result.error = ApplyOption(argument, argv[++i], result.options);
@@ -99,7 +99,7 @@ OptionsParse ParseOptions(int argc, const char* const* argv)
             continue;
         }
         if (argument.size() > 1 && argument[0] == '-') {
-            result.error = "unknown option " + Quote(argument) + " (try --help)";
+            result.error = "unrecognized option " + Quote(argument);
         } else {
             result.error = "unexpected argument " + Quote(argument) + " (the script goes in --script FILE or on standard input)";
         }
@@ -125,8 +125,8 @@ const char* UsageText()
            "                 it is no game's recording, 3 when the game differs, 4 when the\n"
            "                 recording was cut short, 5 for another version of the format, 6 for\n"
            "                 a recording of another version of the game\n"
-           "  --help         print this text\n"
-           "  --version      print the version\n"
+           "  --help, -h     print this text\n"
+           "  --version, -v  print the version\n"
            "Script, one command a line of at most 4096 characters (blank lines and lines\n"
            "starting with # are skipped):\n"
            "  aim X Y        set the aim, each in [0, 1] (0.5 0.5 is the centre)\n"

@@ -59,7 +59,8 @@ int main(int argc, char** argv)
     IgnoreBrokenPipe();  // a reader gone away is a failed write, reported as such
     const OptionsParse parsed = ParseOptions(argc, argv);
     if (!parsed.error.empty()) {
-        return Fail(parsed.error);
+        // The command line's errors say where the usage is, in the words the game uses.
+        return Fail(parsed.error + "\nTry 'vektrel-sim --help' for more information.");
     }
     if (parsed.options.help || parsed.options.version) {
         // A standard output closed at start (now /dev/null) takes the text and shows it to no one.

@@ -96,7 +96,11 @@ bool LoadAskedReplay(GameOptions& options)
 {
     std::string error;
     const std::string asked = options.replayPath;
-    options.replayPath = ReplayPathFor(asked, &error);
+    std::string note;
+    options.replayPath = ReplayPathFor(asked, &error, &note);
+    if (!note.empty()) {
+        std::fprintf(stderr, "vektrel: %s\n", PrintableLine(note).c_str());
+    }
     if (options.replayPath.empty()) {
         std::fprintf(stderr, "vektrel: cannot replay %s: %s\n", QuotePath(asked).c_str(), error.c_str());
         return false;

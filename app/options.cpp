@@ -36,6 +36,9 @@ constexpr OptionRow kRows[] = {
                  "the sound's volume in per cent, 0 to 100 (the default is\n100, full; - and + change it)"),
     FlagOption("reduce-flashing", &GameOptions::reduceFlashing, "Reduce flashing",
                "show a hit as a soft tint that fades, not as flashes"),
+    ChoiceOption("colours", &GameOptions::colours, kColourSchemeNames, "NAME", "colours", nullptr,
+                 "the world's colours: standard, or distinct (guns,\n"
+                 "barriers, missiles and the beam apart for colour-blind\neyes too)"),
     NumberOption("max-fps", &GameOptions::maxFps, kMaxFpsLimit, "N", "frame cap", "Frame cap",
                  "draw at most N frames per second in play (without it: as\n"
                  "often as the display refreshes; 0: as fast as it can)"),
@@ -125,6 +128,18 @@ Result<Done> ApplyRow(const OptionRow& row, std::string_view option, std::option
         }
         return Fail("invalid " + std::string(row.what) + " " + Quote(*value) + " for '" + std::string(option) +
                     "' (a whole number from 0 to " + std::to_string(row.limit) + ")");
+    case OptionKind::Choice: {
+        std::string names;
+        for (std::size_t i = 0; i < row.choices.size(); ++i) {
+            if (*value == row.choices[i]) {
+                result.options.*row.choice = static_cast<int>(i);
+                return Done{};
+            }
+            names += (i == 0 ? "" : (i + 1 == row.choices.size() ? " or " : ", ")) + std::string(row.choices[i]);
+        }
+        return Fail("invalid " + std::string(row.what) + " " + Quote(*value) + " for '" + std::string(option) +
+                    "' (" + names + ")");
+    }
     case OptionKind::Text:
         if (value->empty()) {
             return Fail("option '" + std::string(option) + "' needs " + row.what);
@@ -152,7 +167,7 @@ Result<Done> ApplyOption(int argc, char** argv, int& i, OptionsParse& result)
     if (row == nullptr) {
         return Fail("unrecognized option " + Quote(argv[i]));
     }
-    if (row->kind == OptionKind::Number || row->kind == OptionKind::Text) {
+    if (row->kind == OptionKind::Number || row->kind == OptionKind::Text || row->kind == OptionKind::Choice) {
         const Result<std::string_view> taken = TakeValue(argc, argv, i, option, value);
         if (!taken) {
             return Fail(taken.Reason());
@@ -206,6 +221,11 @@ std::string SettingLineFor(const OptionRow& row, const GameOptions& options)
         return std::string(row.name) + " = " + std::to_string(options.*row.number);
     case OptionKind::Text:
         return options.*row.text != defaults.*row.text ? std::string(row.name) + " = " + options.*row.text : "";
+    case OptionKind::Choice:
+        if (options.*row.choice == defaults.*row.choice) {
+            return "";
+        }
+        return std::string(row.name) + " = " + row.choices[static_cast<std::size_t>(options.*row.choice)];
     case OptionKind::Action:
         break;
     }

@@ -7,12 +7,15 @@
 #include <string_view>
 #include <vector>
 
+#include "render/colour_scheme.h"
+
 struct GameOptions {
     bool window = false;          // --window: start in the 640 x 480 window, not full screen
     bool mute = false;            // --mute: start with the sound off
     bool noMusic = false;         // --no-music: start with the music bed off, the effects on
     int volume = 100;             // --volume N: the sound's volume in percent, 0..100
     bool reduceFlashing = false;  // --reduce-flashing: a soft fading tint for the hit flash
+    int colours = 0;              // --colours NAME: the world's colours, an index into kColourSchemeNames
     int maxFps = -1;              // --max-fps N: frames per second at most in play; 0: no pacing in
                                   // play; -1 (not given): the display's refresh rate
     std::string replayPath;       // --replay FILE: watch that recording instead of the title; empty for none
@@ -46,6 +49,7 @@ enum class OptionKind {
     Flag,    // no value; sets its bool field
     Number,  // a whole number from 0 to the row's limit, into its int field
     Text,    // any text but the empty one, into its string field
+    Choice,  // one of the row's names, its index into its int field
     Action,  // no value; the run does this instead of playing (the first on the line wins)
 };
 
@@ -58,11 +62,13 @@ struct OptionRow {
     bool GameOptions::*flag = nullptr;          // Flag: the field it sets
     int GameOptions::*number = nullptr;         // Number: the field it sets
     std::string GameOptions::*text = nullptr;   // Text: the field it sets
+    int GameOptions::*choice = nullptr;         // Choice: the field it sets
+    std::span<const char* const> choices = {};  // Choice: the names it takes, the first the default
     OptionsAction action = OptionsAction::Run;  // Action: what the run does
     int limit = 0;               // Number: the largest value
-    const char* value = nullptr; // Number and Text: the value's name in the usage ("N", "FILE")
-    // Number: the value's name in an error ("frame cap"); Text: what an empty value lacks ("a
-    // recording's file name").
+    const char* value = nullptr; // Number, Text and Choice: the value's name in the usage ("N", "FILE")
+    // Number and Choice: the value's name in an error ("frame cap"); Text: what an empty value lacks
+    // ("a recording's file name").
     const char* what = nullptr;
     bool (*accepts)(const std::string& value) = nullptr;  // Text: which values it takes; nullptr: any
     const char* label = nullptr;  // a few words for a screen of options ("Frame cap"); nullptr: not shown there
@@ -97,6 +103,19 @@ constexpr OptionRow TextOption(const char* name, std::string GameOptions::*field
 {
     OptionRow row{name, OptionKind::Text};
     row.text = field;
+    row.value = value;
+    row.what = what;
+    row.label = label;
+    row.help = help;
+    return row;
+}
+
+constexpr OptionRow ChoiceOption(const char* name, int GameOptions::*field, std::span<const char* const> choices,
+                                 const char* value, const char* what, const char* label, const char* help)
+{
+    OptionRow row{name, OptionKind::Choice};
+    row.choice = field;
+    row.choices = choices;
     row.value = value;
     row.what = what;
     row.label = label;

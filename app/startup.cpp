@@ -24,6 +24,7 @@
 #include "platform/gamepad.h"
 #include "platform/sdl_audio.h"
 #include "platform/swap_control.h"
+#include "render/colour_scheme.h"
 #include "render/models.h"
 #include "render/world_view.h"
 #include "screens/replay.h"
@@ -111,6 +112,7 @@ void InitializeGame(const GameOptions& options)
     // Vertical sync asked for at once, so that the first frames show whether it works.
     SetVerticalSyncAsked(RequestSwapInterval(FramePacing().verticalSync ? 1 : 0) != SwapControl::Unavailable);
     SetReducedFlashing(options.reduceFlashing);
+    SetColourScheme(static_cast<ColourScheme>(options.colours));
     InitializeGLDefaultState();
     CompileModelsToDisplayLists();  // also registers the lists' deletion at exit
     world.random.state = static_cast<std::uint32_t>(std::time(nullptr));

@@ -282,6 +282,31 @@ pid_t WriterOf(const std::string& name)
     return static_cast<pid_t>(std::stol(digits));
 }
 
+constexpr const char* kClearedPrefix = "scores.cleared-";
+
+// The entries of every table the player cleared, which stay beside the table with their recordings.
+ScoreTable ClearedEntries(const std::string& folder)
+{
+    ScoreTable cleared;
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) {
+        return cleared;
+    }
+    while (const dirent* item = readdir(dir)) {
+        const std::string name = item->d_name;
+        std::string text, reason;
+        unsigned long long size = 0;
+        if (name.rfind(kClearedPrefix, 0) != 0 ||
+            ReadFileBounded(folder + "/" + name, kMaxTableBytes, &text, &size, &reason) != ReadStatus::Read) {
+            continue;
+        }
+        const ParsedTable parsed = ParseScoreTable(text);
+        cleared.entries.insert(cleared.entries.end(), parsed.table.entries.begin(), parsed.table.entries.end());
+    }
+    closedir(dir);
+    return cleared;
+}
+
 bool CouldRank(const ScoreTable& table, std::int32_t score)
 {
     return table.entries.size() < kTableSize || score > table.entries.back().score;
@@ -296,9 +321,11 @@ bool WriterEnded(const std::string& name)
 // A recording no entry names whose process has ended is what a game left before its end (Esc, a
 // crash, a kill) streamed, or a finished game that no longer ranks: it goes, so that such files do
 // not pile up. A finished game that could still rank is a pending one and stays until it is in the
-// table; a game still being played by another instance has a live writer and stays.
+// table; a game still being played by another instance has a live writer and stays, and so does one
+// a cleared table names.
 void RemoveAbandonedRecordings(const std::string& folder, const ScoreTable& table)
 {
+    const ScoreTable cleared = ClearedEntries(folder);
     const std::string recordings = RecordingsFolder(folder);
     DIR* dir = opendir(recordings.c_str());
     if (dir == nullptr) {
@@ -306,7 +333,7 @@ void RemoveAbandonedRecordings(const std::string& folder, const ScoreTable& tabl
     }
     while (const dirent* item = readdir(dir)) {
         const std::string name = item->d_name;
-        if (!WriterEnded(name) || InTable(table, name)) {
+        if (!WriterEnded(name) || InTable(table, name) || InTable(cleared, name)) {
             continue;
         }
         const RecordingEnds ends = ReadRecordingEnds(recordings + "/" + name);
@@ -494,7 +521,39 @@ Standing LastStanding()
 std::string ScoreLine(const ScoreEntry& entry, int place)
 {
     return std::to_string(place) + ".  " + std::to_string(entry.score) + "  " + AsciiName(entry.name) + "  level " +
-           std::to_string(entry.level);
+           std::to_string(entry.level) + "  " + WindowShapeText(entry.windowWidth, entry.windowHeight);
+}
+
+std::string WindowShapeText(std::int32_t width, std::int32_t height)
+{
+    if (width <= 0 || height <= 0) {
+        return "?";
+    }
+    constexpr std::int32_t kLargestTerm = 32;  // 21:9 and 32:9 still read as ratios
+    std::int32_t a = width, b = height;
+    while (b != 0) {
+        const std::int32_t r = a % b;
+        a = b;
+        b = r;
+    }
+    // 2560x1080 reduces to 64:27, which players call 21:9; 1366x768 to 683:384, which they call 16:9.
+    struct Known {
+        double ratio;
+        const char* name;
+    };
+    static constexpr Known kKnown[] = {{64.0 / 27.0, "21:9"}, {43.0 / 18.0, "21:9"}, {683.0 / 384.0, "16:9"}};
+    const double ratio = static_cast<double>(width) / height;
+    for (const Known& known : kKnown) {
+        if (std::abs(ratio - known.ratio) < 1e-6) {
+            return known.name;
+        }
+    }
+    if (width / a <= kLargestTerm && height / a <= kLargestTerm) {
+        return std::to_string(width / a) + ":" + std::to_string(height / a);
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "%.2f:1", ratio);
+    return text;
 }
 
 namespace {
@@ -614,7 +673,42 @@ int FlushedOut(std::FILE* out)
 
 }  // namespace
 
-std::string ReplayPathFor(const std::string& name, std::string* reason)
+namespace {
+
+// "1234 by alice"
+std::string EntryWords(const ScoreEntry& entry)
+{
+    return std::to_string(entry.score) + " by " + AsciiName(entry.name);
+}
+
+// The best entry whose recording is there, when the best one's is not; note names both.
+std::string BestRecordedPath(std::string* reason, std::string* note)
+{
+    std::string why;
+    const std::string folder = DataFolder(&why);
+    const LoadedTable loaded = LoadTable(folder, false);
+    const auto& entries = loaded.table.entries;
+    if (loaded.usable == Usable::No || entries.empty()) {
+        *reason = "the score table holds no recorded game";
+        return {};
+    }
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+        const std::string path = EntryRecordingPath(entries[i], folder);
+        if (!path.empty() && Exists(path)) {
+            if (note != nullptr) {
+                *note = "the best game (" + EntryWords(entries[0]) + ") has no recording; playing the best " +
+                        "recorded one, " + Ordinal(static_cast<int>(i) + 1) + " (" + EntryWords(entries[i]) + ")";
+            }
+            return path;
+        }
+    }
+    *reason = "none of the " + std::to_string(entries.size()) + " games in the score table has its recording";
+    return {};
+}
+
+}  // namespace
+
+std::string ReplayPathFor(const std::string& name, std::string* reason, std::string* note)
 {
     if (name != "best" && name != "last") {
         return name;
@@ -624,34 +718,124 @@ std::string ReplayPathFor(const std::string& name, std::string* reason)
         *reason = "no recordings are kept: " + why;
         return {};
     }
-    const std::string path = name == "best" ? BestRecordingPath() : LastRecordingPath();
-    if (path.empty()) {
-        *reason = name == "best" ? "the score table holds no recorded game" : "no game has been recorded yet";
+    if (name == "last") {
+        const std::string path = LastRecordingPath();
+        if (path.empty()) {
+            *reason = "no game has been recorded yet";
+        }
+        return path;
     }
-    return path;
+    const std::string best = BestRecordingPath();
+    return best.empty() ? BestRecordedPath(reason, note) : best;
+}
+
+bool EntryForRecording(const std::string& path, ScoreEntry* entry)
+{
+    std::string why;
+    const std::string folder = DataFolder(&why);
+    struct stat wanted {};
+    if (folder.empty() || stat(path.c_str(), &wanted) != 0) {
+        return false;
+    }
+    for (const ScoreEntry& kept : knownTable.entries) {
+        struct stat info {};
+        const std::string recording = EntryRecordingPath(kept, folder);
+        if (!recording.empty() && stat(recording.c_str(), &info) == 0 && info.st_dev == wanted.st_dev &&
+            info.st_ino == wanted.st_ino) {
+            *entry = kept;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string EntryRecordingPath(const ScoreEntry& entry, const std::string& folder)
+{
+    return entry.recording.empty() ? std::string() : RecordingsFolder(folder) + "/" + entry.recording;
+}
+
+EntryProof CheckEntryProof(const ScoreEntry& entry, const std::string& folder, RecordingPlayer player)
+{
+    if (entry.recording.empty()) {
+        return {ProofKind::NoRecording, "unproven (no recording)"};
+    }
+    const std::string path = EntryRecordingPath(entry, folder);
+    if (!Exists(path)) {
+        return {ProofKind::RecordingGone, "unproven (its recording is gone)"};
+    }
+    if (player == nullptr) {
+        return {ProofKind::NotChecked, "not checked"};
+    }
+    const PlayedRecording played = player(path);
+    if (!played.matched) {
+        return {ProofKind::Unproven, "unproven (" + played.problem + ")"};
+    }
+    if (played.score != entry.score || played.level != entry.level || played.rows != entry.rows) {
+        return {ProofKind::Unproven, "unproven (its recording ends at score " + std::to_string(played.score) +
+                                         ", level " + std::to_string(played.level) + ")"};
+    }
+    return {ProofKind::Proven, "proven"};
+}
+
+ShownTable ReadTableForShowing()
+{
+    ShownTable shown;
+    std::string reason;
+    shown.folder = DataFolder(&reason);
+    if (shown.folder.empty()) {
+        shown.problem = "no scores are kept: " + reason;
+        return shown;
+    }
+    shown.kept = true;
+    const LoadedTable loaded = LoadTable(shown.folder, false);
+    shown.table = loaded.table;
+    shown.problem = loaded.message;
+    shown.clearable = loaded.usable == Usable::Yes && !shown.table.entries.empty();
+    return shown;
+}
+
+bool ClearScoreTable(std::string* backupName, std::string* reason)
+{
+    std::string why;
+    const std::string folder = DataFolder(&why);
+    if (folder.empty()) {
+        *reason = "no scores are kept: " + why;
+        return false;
+    }
+    FolderLock lock(folder, kLockFileName);
+    if (!lock.locked()) {
+        *reason = lock.reason();
+        return false;
+    }
+    const LoadedTable loaded = LoadTable(folder, false);
+    if (loaded.usable != Usable::Yes || !loaded.tableIsSound) {
+        *reason = loaded.message.empty() ? "there is no table to clear" : loaded.message;
+        return false;
+    }
+    std::string name = std::string(kClearedPrefix) + UtcStamp("%Y%m%dT%H%M%SZ");
+    if (Exists(folder + "/" + name)) {
+        name += "-" + std::to_string(getpid());
+    }
+    // The backup first: once the empty table is in place the old one is already safe under its new name.
+    if (!LinkFileDurably(folder + "/" + kTableFileName, folder, name, reason)) {
+        return false;
+    }
+    if (!WriteFileDurably(folder, kTableFileName, FormatScoreTable(ScoreTable{}), reason)) {
+        ::unlink((folder + "/" + name).c_str());  // only a second name of the table, which stays as it was
+        return false;
+    }
+    *backupName = name;
+    return true;
+}
+
+void ForgetKnownScoreTable()
+{
+    knownTable = {};
 }
 
 std::string ProofOf(const ScoreEntry& entry, const std::string& folder, RecordingPlayer player)
 {
-    if (entry.recording.empty()) {
-        return "unproven (no recording)";
-    }
-    const std::string path = RecordingsFolder(folder) + "/" + entry.recording;
-    if (!Exists(path)) {
-        return "unproven (its recording is gone)";
-    }
-    if (player == nullptr) {
-        return "not checked";
-    }
-    const PlayedRecording played = player(path);
-    if (!played.matched) {
-        return "unproven (" + played.problem + ")";
-    }
-    if (played.score != entry.score || played.level != entry.level || played.rows != entry.rows) {
-        return "unproven (its recording ends at score " + std::to_string(played.score) + ", level " +
-               std::to_string(played.level) + ")";
-    }
-    return "proven";
+    return CheckEntryProof(entry, folder, player).text;
 }
 
 int PrintScoreTable(std::FILE* out, RecordingPlayer player)

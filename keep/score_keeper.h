@@ -67,8 +67,12 @@ std::string StandingText(const Standing& standing);
 // The table as last read or written by this process (empty before OpenScoreKeeping).
 const ScoreTable& KnownScoreTable();
 
-// One entry as the screens show it: "1.  1234  alice  level 3", the name in plain ASCII.
+// One entry as the screens show it: "1.  1234  alice  level 3  4:3", the name in plain ASCII.
 std::string ScoreLine(const ScoreEntry& entry, int place);
+
+// A window's shape as a player knows it: "4:3", "16:9", "16:10"; a shape with no small ratio as
+// "2.39:1". Scores depend on it, as the laser aims across the window.
+std::string WindowShapeText(std::int32_t width, std::int32_t height);
 
 // Where a new game's recording streams while it is played (unique per process and game), in the
 // recordings folder; empty when nothing is kept.
@@ -79,7 +83,8 @@ std::string LastRecordingPath();
 
 // What --replay is given: "best" and "last" name those recordings (empty, with the reason, when
 // there is none); anything else is a file's path as it stands (./best for a file of that name).
-std::string ReplayPathFor(const std::string& name, std::string* reason);
+// When the best entry has no recording, "best" names the best entry that has one, and note says so.
+std::string ReplayPathFor(const std::string& name, std::string* reason, std::string* note = nullptr);
 
 // What playing a recording to its end gave.
 struct PlayedRecording {
@@ -100,3 +105,45 @@ int PrintScoreTable(std::FILE* out, RecordingPlayer player);
 
 // Whether an entry's recording proves it: "proven", or why not.
 std::string ProofOf(const ScoreEntry& entry, const std::string& folder, RecordingPlayer player);
+
+enum class ProofKind {
+    Proven,         // its recording plays to the entry's score, level and rows
+    Unproven,       // its recording plays otherwise, or cannot be played
+    NoRecording,    // the entry names none
+    RecordingGone,  // the entry names one that is not there
+    NotChecked,     // there is a recording and no player was given
+};
+
+struct EntryProof {
+    ProofKind kind = ProofKind::NotChecked;
+    std::string text;  // as ProofOf says it
+};
+
+EntryProof CheckEntryProof(const ScoreEntry& entry, const std::string& folder, RecordingPlayer player);
+
+// The entry of the table known to this process whose recording is the file at path, under any of its
+// names (last.vrec is a second name of one); false when no entry's is.
+bool EntryForRecording(const std::string& path, ScoreEntry* entry);
+
+// The entry's recording in the folder's recordings, or empty when it names none.
+std::string EntryRecordingPath(const ScoreEntry& entry, const std::string& folder);
+
+// The table as it stands on disk, for showing: nothing is set aside or written, and nothing the screens
+// read is touched, so it may run on a thread of its own.
+struct ShownTable {
+    bool kept = false;       // there is a data folder to keep scores in (else problem says why)
+    std::string folder;      // the data folder
+    ScoreTable table;        // the table; for one that cannot be read, its sound backup, or nothing
+    std::string problem;     // a table that cannot be read: why, in one line; the file stays as it is
+    bool clearable = false;  // the table was read whole and may be cleared
+};
+ShownTable ReadTableForShowing();
+
+// Clears the table, which the player has confirmed: under the lock, the table is kept beside itself
+// as scores.cleared-DATE (the same file under a second name) and an empty table takes its place.
+// The recordings stay, as the cleared table names them. False with the reason when nothing changed.
+// Safe on a thread of its own: it touches nothing the screens read.
+bool ClearScoreTable(std::string* backupName, std::string* reason);
+
+// After a clear, from the drawing thread: the table known to this process is the empty one.
+void ForgetKnownScoreTable();

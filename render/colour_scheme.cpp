@@ -7,7 +7,6 @@ namespace {
 
 struct SchemeRow {
     ColourScheme scheme;
-    const char* name;
     SchemeColours colours;
 };
 
@@ -19,7 +18,6 @@ struct SchemeRow {
 // missile facets alternate instead of taking random colours.
 constexpr std::array<SchemeRow, kColourSchemeCount> kSchemes = {{
     {ColourScheme::Standard,
-     "standard",
      {{0.4f, 0.4f, 0.45f},
       {0.45f, 0.45f, 0.4f},
       {1.0f, 0.4f, 0.0f},
@@ -34,7 +32,6 @@ constexpr std::array<SchemeRow, kColourSchemeCount> kSchemes = {{
       0.0f,
       0.7f}},
     {ColourScheme::Distinct,
-     "distinct",
      {{0.06f, 0.06f, 0.08f},
       {0.16f, 0.16f, 0.2f},
       {1.0f, 0.8f, 0.3f},
@@ -68,14 +65,14 @@ const SchemeColours& ColoursOf(ColourScheme scheme)
 
 const char* ColourSchemeName(ColourScheme scheme)
 {
-    return RowOf(scheme).name;
+    return kColourSchemeNames[static_cast<std::size_t>(scheme)];
 }
 
 bool ColourSchemeFromName(std::string_view name, ColourScheme* scheme)
 {
-    for (const SchemeRow& row : kSchemes) {
-        if (name == row.name) {
-            *scheme = row.scheme;
+    for (int i = 0; i < kColourSchemeCount; ++i) {
+        if (name == kColourSchemeNames[static_cast<std::size_t>(i)]) {
+            *scheme = static_cast<ColourScheme>(i);
             return true;
         }
     }

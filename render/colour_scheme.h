@@ -6,8 +6,13 @@
 
 #include <string_view>
 
+#include <array>
+
 enum class ColourScheme { Standard, Distinct };
 constexpr int kColourSchemeCount = 2;
+
+// The schemes' names, in the enum's order: what the settings and the options screen say.
+constexpr std::array<const char*, kColourSchemeCount> kColourSchemeNames = {"standard", "distinct"};
 
 // Every colour a scheme sets, red, green and blue from 0 to 1.
 struct SchemeColours {
@@ -30,7 +35,7 @@ struct SchemeColours {
 
 const SchemeColours& ColoursOf(ColourScheme scheme);
 
-// "standard" and "distinct": the names the settings and the options screen use.
+// "standard" and "distinct".
 const char* ColourSchemeName(ColourScheme scheme);
 // False for a name that is neither.
 bool ColourSchemeFromName(std::string_view name, ColourScheme* scheme);

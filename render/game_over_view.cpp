@@ -12,24 +12,35 @@
 
 namespace {
 
-constexpr float kTableScale = 1.0f / 5000.0f;
+// Shares of the view's half-height at depth 1. The phases' lines stand between about 0.36 below the
+// middle and 0.59 above it; the result line, the board's answer and the sound notice go above them,
+// a line each, the table's ten rows below, each row a step apart with its capitals 0.6 of a step high,
+// so that rows never touch.
+constexpr float kResultLine = 0.88f;
+constexpr float kBoardLine = 0.745f;
+constexpr float kFirstTableLine = -0.40f;
+constexpr float kTableStep = 0.0625f;
+constexpr float kTableCapitals = 0.6f * kTableStep;
+constexpr float kCapitalHeight = 100.0f;  // of the stroke font's capitals, in font units
 
-// The standing at the top of the view, the shared board's answer under it, and the table in its lower part, at depth 1, in a pale sky blue
+// The result at the top of the view, the shared board's answer under it, and the table in its lower
+// part, at depth 1, in a pale sky blue
 // that none of the screen's other texts use.
 void DrawStanding(const GameOverView& view)
 {
     const auto t = static_cast<float>(HalfViewTangent());
     glLineWidth(std::max(1.0f, static_cast<float>(windowHeight / 200)));
     glColor4f(0.55f, 0.85f, 1.0f, 1.0f);
-    DrawCenteredText(view.standing, kHudTextScale, 1.0f, 0.8f * t);
+    DrawCenteredText(view.standing, kHudTextScale, 1.0f, kResultLine * t);
     if (view.board != nullptr && view.board[0] != '\0') {
-        DrawCenteredText(view.board, kHudTextScale, 1.0f, 0.7f * t);
+        DrawCenteredText(view.board, kHudTextScale, 1.0f, kBoardLine * t);
     }
-    glLineWidth(std::max(1.0f, static_cast<float>(windowHeight / 400)));
-    const float step = 0.055f * t;
+    const float scale = kTableCapitals * t / kCapitalHeight;
+    const float capitalPixels = kTableCapitals * 0.5f * static_cast<float>(windowHeight);
+    glLineWidth(std::max(1.0f, capitalPixels / 10.0f));
     for (int i = 0; i < view.tableCount; ++i) {
         glColor4f(0.55f, 0.85f, 1.0f, i == view.newEntryLine ? 1.0f : 0.6f);
-        DrawCenteredText(view.table[i], kTableScale, 1.0f, -0.42f * t - step * static_cast<float>(i));
+        DrawCenteredText(view.table[i], scale, 1.0f, (kFirstTableLine - kTableStep * static_cast<float>(i)) * t);
     }
 }
 

@@ -13,7 +13,7 @@ struct GameOverText {
 struct GameOverView {
     const char* lines[2];       // the phase's pair; the second may be empty
     GameOverText text;
-    const char* standing;       // "New best score", "3rd of 10", or empty
+    const char* standing;       // where the game stands, its score and level: "3rd of 10    Score 96    Level 2"
     const char* const* table;   // the table's lines, best first
     int tableCount;
     int newEntryLine;           // the line of the game just played, drawn brighter; -1 for none
@@ -22,3 +22,7 @@ struct GameOverView {
 
 // Clears the frame to black and draws the view.
 void DrawGameOverView(const GameOverView& view);
+
+// Where the sound's notice goes on the game-over screen (PlaceSoundNotice): under the lines of the
+// game's result and the board's answer, above the phases' lines, clear of the table below them.
+constexpr float kGameOverNoticeZ = 0.253f;

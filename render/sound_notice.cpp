@@ -1,4 +1,5 @@
-// The sound notice's text and its time. Only ShowSoundNotice writes them.
+// The sound notice's text, its time and its place. Only ShowSoundNotice writes the text and time,
+// only PlaceSoundNotice the place.
 #include "render/sound_notice.h"
 
 #include <GL/freeglut.h>
@@ -16,11 +17,11 @@
 namespace {
 
 constexpr float kNoticeScale = 0.0005f;  // font units to the overlay's units: small, under the caption
-constexpr float kNoticeZ = -0.33f;       // baseline in the overlay frame, near the view's bottom
 constexpr double kFadeSeconds = 0.3;     // the notice fades out over its last 0.3 s
 
 std::array<char, 32> noticeText{};  // empty while no notice has been shown
 double shownAt = 0.0;               // ClockSeconds() when it was shown
+float noticeZ = kSoundNoticeLow;    // baseline in the overlay frame, near the view's bottom unless placed
 
 }  // namespace
 
@@ -29,6 +30,11 @@ void ShowSoundNotice(const char* text)
     std::strncpy(noticeText.data(), text, noticeText.size() - 1);
     noticeText.back() = '\0';
     shownAt = ClockSeconds();
+}
+
+void PlaceSoundNotice(float z)
+{
+    noticeZ = z;
 }
 
 void DrawSoundNotice()
@@ -49,7 +55,7 @@ void DrawSoundNotice()
     glDisable(GL_DEPTH_TEST);
     glLineWidth(static_cast<float>(std::max(windowHeight / 300, std::int32_t{1})));
     glColor4f(0.6f, 1.0f, 0.7f, alpha);
-    DrawCenteredText(noticeText.data(), kNoticeScale, 1.0f, kNoticeZ);
+    DrawCenteredText(noticeText.data(), kNoticeScale, 1.0f, noticeZ);
     glPopMatrix();
     glPopAttrib();
     if (depth == GL_TRUE) {

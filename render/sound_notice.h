@@ -8,6 +8,13 @@ constexpr double kSoundNoticeSeconds = 1.5;  // how long a notice stays
 // notice still showing.
 void ShowSoundNotice(const char* text);
 
-// Draws the notice, if one is showing, low in the middle of the frame, over whatever is drawn; call
-// just before the frame is swapped. Leaves the matrices, the colour and the depth test as they were.
+// Draws the notice, if one is showing, low in the middle of the frame (or where PlaceSoundNotice put
+// it), over whatever is drawn; call just before the frame is swapped. Leaves the matrices, the colour
+// and the depth test as they were.
 void DrawSoundNotice();
+
+// The notice's baseline in the overlay frame (z at depth 1), for a screen whose own texts stand where
+// the notice usually goes; written by such a screen as it is entered and left. kSoundNoticeLow is
+// where it usually goes.
+constexpr float kSoundNoticeLow = -0.33f;
+void PlaceSoundNotice(float z);

@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <string>
 
 #include "keep/score_keeper.h"
 #include "platform/clock.h"
 #include "render/game_over_view.h"
+#include "render/sound_notice.h"
+#include "screens/texts.h"
 #include "screens/session.h"
 #include "screens/title.h"
 #include "submit/board_sender.h"
@@ -30,7 +33,7 @@ double gameOverElapsed = 0.0;   // seconds since the screen was last entered
 // reach; empty until then.
 constexpr std::size_t kShownLineSize = 64;
 bool standingShown = false;                        // the lines below hold the standing since entering
-char standingLine[kShownLineSize];                 // "New best score", "3rd of 10", or empty
+char standingLine[kShownLineSize];                 // "3rd of 10    Score 96    Level 2"
 char tableLines[kTableSize][kShownLineSize];       // "1.  1234  alice  level 3"
 const char* tableLineTexts[kTableSize];            // tableLines, as the view takes them
 int tableLineCount = 0;                            // 0..kTableSize
@@ -54,9 +57,20 @@ void FollowBoard()
     }
 }
 
+// The game's score and level, and where it stands once that is known.
+void FormatResult(const std::string& where)
+{
+    if (where.empty()) {
+        std::snprintf(standingLine, sizeof standingLine, TextOf(Text::GameOverResultAlone), world.score, world.level);
+    } else {
+        std::snprintf(standingLine, sizeof standingLine, TextOf(Text::GameOverResult), where.c_str(), world.score,
+                      world.level);
+    }
+}
+
 void FormatStanding(const Standing& standing)
 {
-    std::snprintf(standingLine, sizeof standingLine, "%s", StandingText(standing).c_str());
+    FormatResult(StandingText(standing));
     const ScoreTable& table = KnownScoreTable();
     tableLineCount = static_cast<int>(std::min(table.entries.size(), kTableSize));
     for (int i = 0; i < tableLineCount; ++i) {
@@ -88,13 +102,19 @@ void GameOverEnter()
     gameOverLastTime = now;
     std::printf("Game over! Level: %d  Score: %d\n", world.level, world.score);
     standingShown = false;
-    standingLine[0] = '\0';
+    FormatResult({});  // the score and level from the first frame on, where it stands once known
     tableLineCount = 0;
     newEntryLine = -1;
     FollowStanding();
     boardAnswer = BoardAnswer{};
     boardLine[0] = '\0';
     FollowBoard();
+    PlaceSoundNotice(kGameOverNoticeZ);  // the table stands where it usually goes
+}
+
+void GameOverLeave()
+{
+    PlaceSoundNotice(kSoundNoticeLow);
 }
 
 void GameOverTick()
@@ -161,7 +181,7 @@ void GameOverPaint()
 
 const Screen GameOverScreen = {
     .enter = GameOverEnter,
-    .leave = DoNothing,
+    .leave = GameOverLeave,
     .tick = GameOverTick,
     .paint = GameOverPaint,
     .press = GameOverPress,

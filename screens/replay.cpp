@@ -5,15 +5,22 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "audio/sound.h"
+#include "common/quote.h"
+#include "keep/player_name.h"
+#include "keep/score_keeper.h"
 #include "platform/clock.h"
 #include "record/playback.h"
 #include "record/script.h"
+#include "render/replay_marks.h"
+#include "render/sound_notice.h"
 #include "render/world_view.h"
 #include "screens/play.h"
+#include "screens/texts.h"
 #include "screens/title.h"
 #include "world/step.h"
 #include "world/view.h"
@@ -22,7 +29,7 @@
 namespace {
 
 constexpr const char* kPausedCaption = "Paused";
-constexpr double kEndHold = 2.0;  // seconds the last frame of the recorded game stays before the title
+constexpr double kEndHold = 2.0;  // seconds the last frame of the recorded game stays before it leads back
 // Steps one idle tick may take: a recording of zero-length steps cannot hold the window up for long.
 constexpr int kMostStepsPerTick = 100000;
 
@@ -34,12 +41,19 @@ bool commandsOver = false;        // the reader has no more
 ScriptCommand command{CommandKind::Fire, 0};
 std::int32_t stepsTaken = 0;      // steps of that command already taken (a run of N)
 double recordedSeconds = 0.0;     // sum of the recorded steps taken
-double watchedSeconds = 0.0;      // real running time since the replay started, pauses left out
+double totalSeconds = 0.0;        // sum of all the recording's steps
+// Recorded time the replay has reached: the real running time since it started, pauses left out,
+// times the speed of each moment.
+double watchedSeconds = 0.0;
 double lastTime = 0.0;            // seconds; clock reading at the previous idle tick
 bool paused = false;
+int speed = kNormalReplaySpeed;   // index into kReplaySpeeds
 bool gameEnded = false;           // the recorded game ended (its game-over step ran)
-double endedAt = 0.0;             // watchedSeconds when the recording ran out
+double heldSeconds = 0.0;         // real running time since the recording ran out
 bool over = false;                // the recording ran out: the last frame is held
+const Screen* returnScreen = nullptr;  // where the replay leads back to; nullptr: the title
+char markLine[48];                // "Replay  2x", formatted when the speed changes
+char aboutLine[128];              // the recording's score, name and date, formatted at the start
 std::int32_t recordedWidth = 640;   // the window size the World is fed
 std::int32_t recordedHeight = 480;
 bool aspectTold = false;          // the line about a window of another shape was printed
@@ -113,18 +127,69 @@ void RunRecordedInputs()
     CatchUp();
 }
 
+void LeaveReplay()
+{
+    SetScreen(returnScreen != nullptr ? returnScreen : &TitleScreen);
+}
+
+void FormatMark()
+{
+    constexpr Text kSpeedWords[kReplaySpeedCount] = {Text::ReplaySpeedHalf, Text::ReplaySpeedOne,
+                                                     Text::ReplaySpeedTwo, Text::ReplaySpeedFour};
+    std::snprintf(markLine, sizeof markLine, TextOf(Text::ReplayMark), TextOf(kSpeedWords[speed]));
+}
+
+// "2026-12-24 12:00" from the recording's "2026-12-24T12:00:00Z"; a date of another shape as it stands.
+std::string ShownDate(const std::string& date)
+{
+    if (date.size() == 20 && date[10] == 'T') {
+        return date.substr(0, 10) + " " + date.substr(11, 5);
+    }
+    return PrintableLine(date);
+}
+
+// The score the recording ends at (as far as it goes, when it is cut short), who played it, when.
+void FormatAbout(const std::string& who)
+{
+    ScoreEntry entry;
+    std::string name = who;
+    if (name.empty() && EntryForRecording(replayPath, &entry)) {
+        name = AsciiName(entry.name);
+    }
+    const int score = replayFacts.hasEnd ? replayFacts.endScore : 0;
+    const std::string date = ShownDate(replayFacts.date);
+    if (name.empty()) {
+        std::snprintf(aboutLine, sizeof aboutLine, TextOf(Text::ReplayAboutNoName), score, date.c_str());
+    } else {
+        std::snprintf(aboutLine, sizeof aboutLine, TextOf(Text::ReplayAbout), score, name.c_str(), date.c_str());
+    }
+}
+
+void ChangeSpeed(int step)
+{
+    speed = std::clamp(speed + step, 0, kReplaySpeedCount - 1);
+    FormatMark();
+}
+
 void ReplayEnter()
 {
     lastTime = ClockSeconds();
+    PlaceSoundNotice(kReplayNoticeZ);  // the marks stand where it usually goes
     if (paused) {
         SetScreenWantsNoFrames(true);
     }
+}
+
+void ReplayLeave()
+{
+    PlaceSoundNotice(kSoundNoticeLow);
 }
 
 void ReplayPaint()
 {
     TellAspect();
     DrawWorld(paused ? kPausedCaption : nullptr);
+    DrawReplayMarks({markLine, aboutLine, ReplayProgress()});
 }
 
 void ReplayTick()
@@ -135,24 +200,25 @@ void ReplayTick()
     const double now = ClockSeconds();
     const double dt = ClockTickBetween(lastTime, now).seconds;  // a wrap of the count gives the true time
     lastTime = now;
-    watchedSeconds += dt > kMaxPlayStep ? kMaxPlayStep : dt;
-    if (!over) {
+    const double real = dt > kMaxPlayStep ? kMaxPlayStep : dt;
+    if (over) {
+        heldSeconds += real;  // the last frame is held for real seconds, whatever the speed
+    } else {
+        watchedSeconds += real * kReplaySpeeds[speed];
         RunRecordedInputs();
-        if (gameEnded || commandsOver) {
-            over = true;
-            endedAt = watchedSeconds;
-        }
+        over = gameEnded || commandsOver;
     }
-    if (over && watchedSeconds - endedAt > kEndHold) {
-        SetScreen(&TitleScreen);
+    if (over && heldSeconds > kEndHold) {
+        LeaveReplay();
     }
 }
 
 void ReplayPress()
 {
-    SetScreen(&TitleScreen);  // any button leaves
+    LeaveReplay();  // any button leaves
 }
 
+// Left and right (the arrows, the gamepad's d-pad) are slower and faster, as [ and ] are.
 void ReplayCommand(ScreenCommand command)
 {
     switch (command) {
@@ -161,10 +227,25 @@ void ReplayCommand(ScreenCommand command)
         break;
     case ScreenCommand::Back:
     case ScreenCommand::PadBack:
-        SetScreen(&TitleScreen);  // Esc and the gamepad's Back leave the replay; the game goes on
+        LeaveReplay();  // Esc and the gamepad's Back leave the replay; the game goes on
+        break;
+    case ScreenCommand::Left:
+        ChangeSpeed(-1);
+        break;
+    case ScreenCommand::Right:
+        ChangeSpeed(+1);
         break;
     default:
-        break;  // the moves and Choose mean nothing here
+        break;  // up, down and Choose mean nothing here
+    }
+}
+
+void ReplayKey(unsigned char key)
+{
+    if (key == '[') {
+        ChangeSpeed(-1);
+    } else if (key == ']') {
+        ChangeSpeed(+1);
     }
 }
 
@@ -173,12 +254,12 @@ void ReplayCommand(ScreenCommand command)
 // Paced as play is: the recorded game runs by the real clock, whatever the frame rate.
 const Screen ReplayScreen = {
     .enter = ReplayEnter,
-    .leave = DoNothing,
+    .leave = ReplayLeave,
     .tick = ReplayTick,
     .paint = ReplayPaint,
     .press = ReplayPress,
     .point = DoNothing,
-    .key = DoNothing,
+    .key = ReplayKey,
     .command = ReplayCommand,
     .pace = ScreenPace::FrameCap,
     .aims = false,
@@ -187,7 +268,12 @@ const Screen ReplayScreen = {
 bool LoadReplay(const std::string& path, std::string* error)
 {
     // Checked whole here, then read again as it plays: a file, so that it can be read twice.
-    ScriptParse read = StreamRecording(path, [](const ScriptCommand&, const RecordingFacts&) {});
+    double total = 0.0;
+    ScriptParse read = StreamRecording(path, [&total](const ScriptCommand& command, const RecordingFacts&) {
+        if (command.kind == CommandKind::Step) {
+            total += command.dt * command.count;
+        }
+    });
     struct stat info {};
     if (read.error.empty() && (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))) {
         read.error = "a replay is read from a file, and this is not one";
@@ -200,10 +286,11 @@ bool LoadReplay(const std::string& path, std::string* error)
     }
     replayPath = path;
     replayFacts = read.facts;
+    totalSeconds = total;
     return true;
 }
 
-void StartReplay()
+void StartReplay(const Screen* returnTo, const std::string& who)
 {
     const GameStart start = StartFromScript(replayFacts, GameStart{});
     world.events = ReplayEvent;  // the sound, and the recorded game's end coming back here
@@ -216,9 +303,27 @@ void StartReplay()
     recordedSeconds = 0.0;
     watchedSeconds = 0.0;
     paused = false;
+    speed = kNormalReplaySpeed;
     gameEnded = false;
     over = false;
+    heldSeconds = 0.0;
     aspectTold = false;
+    returnScreen = returnTo;
+    FormatMark();
+    FormatAbout(who);
+}
+
+int ReplaySpeed()
+{
+    return speed;
+}
+
+float ReplayProgress()
+{
+    if (over) {
+        return 1.0f;
+    }
+    return totalSeconds > 0.0 ? static_cast<float>(std::min(recordedSeconds / totalSeconds, 1.0)) : 0.0f;
 }
 
 void ToggleReplayPause()

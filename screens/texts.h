@@ -85,11 +85,47 @@ enum class Text : std::uint16_t {
     OptionsNotWritten,     // %s: why the settings file could not be written
 
     // The scores screen.
+    ScoresHeading,
+    ScoresPlace,
+    ScoresScore,
+    ScoresLevel,
+    ScoresRows,
+    ScoresName,
+    ScoresDate,
+    ScoresWindow,
+    ScoresProof,
+    ProofChecking,
+    ProofProven,
+    ProofUnproven,
+    ProofNoRecording,
+    ProofGone,
+    ScoresEmpty,
+    ScoresClear,          // the row under the table that clears it
+    ScoresAskClear,       // %d: the games in the table
+    ScoresAskKeys,
+    ScoresCleared,        // %s: the file the cleared table is kept in
+    ScoresNotCleared,     // %s: why
+    ScoresReading,
+    ScoresChecking,
+    ScoresNoRecording,
+    ScoresRecordingGone,
+    ScoresCannotPlay,     // %s: why the recording cannot be played
+    ScoresKeys,
 
     // Replays.
+    ReplayMark,        // %s: the speed, one of the four below
+    ReplaySpeedHalf,
+    ReplaySpeedOne,
+    ReplaySpeedTwo,
+    ReplaySpeedFour,
+    ReplayAbout,       // %d %s %s: the recording's score, the player's name and the date
+    ReplayAboutNoName, // %d %s: the score and the date, for a recording no entry of the table names
 
     // Play's HUD and the game over.
     HudLevel,  // %d: the level, small in the bottom-left corner of play
+    GameOverResult,       // %s %d %d: where the game stands, its score and level, atop every game over
+    GameOverResultAlone,  // %d %d: the score and level when nothing was kept
+    TitleBest,            // %d %s %s: the best score, its player and its window's shape
 
     Count
 };

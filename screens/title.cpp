@@ -12,6 +12,8 @@
 #include "platform/clock.h"
 #include "render/title_view.h"
 #include "screens/play.h"
+#include "screens/scores.h"
+#include "screens/texts.h"
 #include "screens/session.h"
 #include "world/random.h"
 #include "world/step.h"
@@ -45,8 +47,9 @@ void FormatBestLine()
     const ScoreTable& table = KnownScoreTable();
     bestLine[0] = '\0';
     if (!table.entries.empty()) {
-        std::snprintf(bestLine, sizeof bestLine, "Best: %d  %s", table.entries[0].score,
-                      AsciiName(table.entries[0].name).c_str());
+        const ScoreEntry& best = table.entries[0];
+        std::snprintf(bestLine, sizeof bestLine, TextOf(Text::TitleBest), best.score, AsciiName(best.name).c_str(),
+                      WindowShapeText(best.windowWidth, best.windowHeight).c_str());
     }
 }
 
@@ -121,6 +124,14 @@ void TitleCommand(ScreenCommand command)
     }
 }
 
+// S shows the scores.
+void TitleKey(unsigned char key)
+{
+    if (key == kScoresKey || key == 'S') {
+        ShowScores();
+    }
+}
+
 }  // namespace
 
 const Screen TitleScreen = {
@@ -130,7 +141,7 @@ const Screen TitleScreen = {
     .paint = TitlePaint,
     .press = TitlePress,
     .point = DoNothing,
-    .key = DoNothing,
+    .key = TitleKey,
     .command = TitleCommand,
     .pace = ScreenPace::Display,
     .aims = false,

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Remakes the README's screenshots from the real game: title with its crawl over the attract demo,
-# play with the HUD and a laser beam, and the game-over screen, each 640 x 480, into OUT_DIR
-# (BUILD_DIR/screenshots by default; docs/screenshots replaces the committed ones). Runs under an X
+# play with the HUD and a laser beam, the game-over screen, the scores screen and a replay, each
+# 640 x 480, into OUT_DIR (BUILD_DIR/screenshots by default; docs/screenshots replaces the committed
+# ones). Runs under an X
 # server and a window manager of its own, with the game's clock sped up so that the game ends soon.
 # Usage: screenshots.sh BUILD_DIR [OUT_DIR] (a build with the tests, for the time-warp library)
 set -u
@@ -71,6 +72,32 @@ e2e_shot game-over
 e2e_expect_orange 100 "the game-over capture"
 keep game-over "$E2E_SHOT"
 
+# Scores: the game-over screen leads to the title by itself; S there shows the table with the game
+# just played, checked against its recording.
+deadline=$(e2e_deadline 30)
+until e2e_shot back-on-title && e2e_count_pixels sky 0 15 100 85 && [ "$E2E_COUNT" -lt 20 ]; do
+    e2e_past "$deadline" && e2e_fail "the game-over screen did not lead back to the title"
+    sleep 0.1
+done
+e2e_key s
+deadline=$(e2e_deadline 30)
+until e2e_shot scores && e2e_count_pixels orange 35 2 30 12 && [ "$E2E_COUNT" -ge 30 ] \
+    && e2e_count_pixels sky 0 15 100 20 && [ "$E2E_COUNT" -ge 100 ]; do
+    e2e_past "$deadline" && e2e_fail "no scores screen after S"
+    sleep 0.1
+done
+sleep "$(awk -v w="$warp" 'BEGIN { print 2 / w }')"  # the recording's check, shown as "proven"
+e2e_shot scores
+keep scores "$E2E_SHOT"
+
+# A replay of that game at 2x, a few seconds in, with its marks.
+e2e_key Return bracketright
+sleep "$(awk -v w="$warp" 'BEGIN { print 8 / w }')"
+e2e_shot replay
+e2e_hud_shown || e2e_fail "the replay capture shows no HUD"
+keep replay "$E2E_SHOT"
+e2e_key Escape
+e2e_key Escape
 e2e_key Escape
 e2e_wait_exit 10
 echo "screenshots: done ($(grep -E -x -- "$E2E_GAME_OVER_LINE" "$E2E_OUT"))"

@@ -168,15 +168,21 @@ double DeltaE2000(const Linear& first, const Linear& second)
     return std::sqrt(x * x + y * y + z * z + rT * y * z);
 }
 
-FrameFigures MeasureFrame(const RgbFrame& full, const std::array<RgbFrame, kObjectCount>& without,
-                          const RgbFrame& noExplosions)
-{
-    const std::vector<int> labels = LabelPixels(full, without, noExplosions);
-    FrameFigures figures;
+namespace {
+
+// The contrast ratios of side-by-side pairs, each counted from the object's side.
+struct Edges {
     std::array<std::vector<double>, kObjectCount> againstAll;
     std::array<std::vector<double>, kObjectCount> againstSurroundings;
     std::array<std::array<std::vector<double>, kObjectCount>, kObjectCount> againstObject;
+};
+
+// Sums each object's pixels and colours into figures and gathers the pairs at its edges.
+Edges CollectEdges(const RgbFrame& full, const std::vector<int>& labels, FrameFigures& figures)
+{
+    Edges edges;
     const auto colourAt = [&](std::size_t i) { return LinearFromByte(full.rgb.data() + 3 * i); };
+    constexpr int kAround[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     for (int y = 0; y < full.height; ++y) {
         for (int x = 0; x < full.width; ++x) {
             const std::size_t i = static_cast<std::size_t>(y) * full.width + x;
@@ -184,15 +190,14 @@ FrameFigures MeasureFrame(const RgbFrame& full, const std::array<RgbFrame, kObje
             if (label < 0) {
                 continue;
             }
-            ObjectFigures& object = figures.objects[static_cast<std::size_t>(label)];
+            const auto k = static_cast<std::size_t>(label);
+            ObjectFigures& object = figures.objects[k];
             const Linear colour = colourAt(i);
             object.pixels += 1;
             for (std::size_t c = 0; c < 3; ++c) {
                 object.mean[c] += colour[c];
             }
-            // The four neighbours; each pair is counted from the object's side.
-            const int around[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-            for (const auto& step : around) {
+            for (const auto& step : kAround) {
                 const int nx = x + step[0], ny = y + step[1];
                 if (nx < 0 || ny < 0 || nx >= full.width || ny >= full.height) {
                     continue;
@@ -202,30 +207,40 @@ FrameFigures MeasureFrame(const RgbFrame& full, const std::array<RgbFrame, kObje
                     continue;
                 }
                 const double ratio = ContrastRatio(colour, colourAt(j));
-                againstAll[static_cast<std::size_t>(label)].push_back(ratio);
+                edges.againstAll[k].push_back(ratio);
                 if (labels[j] == kSurroundings) {
-                    againstSurroundings[static_cast<std::size_t>(label)].push_back(ratio);
+                    edges.againstSurroundings[k].push_back(ratio);
                 } else {
-                    againstObject[static_cast<std::size_t>(label)][static_cast<std::size_t>(labels[j])].push_back(ratio);
+                    edges.againstObject[k][static_cast<std::size_t>(labels[j])].push_back(ratio);
                 }
             }
         }
     }
+    return edges;
+}
+
+}  // namespace
+
+FrameFigures MeasureFrame(const RgbFrame& full, const std::array<RgbFrame, kObjectCount>& without,
+                          const RgbFrame& noExplosions)
+{
+    FrameFigures figures;
+    const Edges edges = CollectEdges(full, LabelPixels(full, without, noExplosions), figures);
     for (std::size_t k = 0; k < kObjectCount; ++k) {
         ObjectFigures& object = figures.objects[k];
         for (double& c : object.mean) {
             c = object.pixels > 0 ? c / static_cast<double>(object.pixels) : 0.0;
         }
-        const std::vector<double>& ratios = againstAll[k];
+        const std::vector<double>& ratios = edges.againstAll[k];
         object.edges = static_cast<long>(ratios.size());
         object.medianContrast = Median(ratios, 0.5);
         object.lowContrast = Median(ratios, 0.1);
-        object.surroundingsContrast = Median(againstSurroundings[k], 0.5);
+        object.surroundingsContrast = Median(edges.againstSurroundings[k], 0.5);
         const auto atThree = std::count_if(ratios.begin(), ratios.end(), [](double r) { return r >= 3.0; });
         object.shareAtThree = ratios.empty() ? 0.0 : static_cast<double>(atThree) / static_cast<double>(ratios.size());
         for (std::size_t other = 0; other < kObjectCount; ++other) {
-            figures.pairContrast[k][other] = Median(againstObject[k][other], 0.5);
-            figures.pairEdges[k][other] = static_cast<long>(againstObject[k][other].size());
+            figures.pairContrast[k][other] = Median(edges.againstObject[k][other], 0.5);
+            figures.pairEdges[k][other] = static_cast<long>(edges.againstObject[k][other].size());
         }
     }
     for (int v = 0; v < kVisionCount; ++v) {

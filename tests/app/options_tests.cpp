@@ -122,6 +122,9 @@ GameOptions Changed(const OptionRow& row)
         // A row that checks its value gets one it takes, with the same '=' and '#' in it.
         options.*row.text = row.accepts != nullptr ? "http://board.example/a=b#c" : "a file name with = and # in it";
         break;
+    case OptionKind::Choice:
+        options.*row.choice = static_cast<int>(row.choices.size()) - 1;
+        break;
     case OptionKind::Action:
         break;
     }
@@ -163,7 +166,9 @@ TEST_F(SettingLines, EachSettingsLineReadsBackAsItsCommandLineOption)
         std::string argument = "--" + std::string(row.name);
         std::string value = row.kind == OptionKind::Number ? std::to_string(changed.*row.number)
                             : row.kind == OptionKind::Text ? changed.*row.text
-                                                           : "";
+                            : row.kind == OptionKind::Choice
+                                ? std::string(row.choices[static_cast<std::size_t>(changed.*row.choice)])
+                                : "";
         std::vector<char*> argv = {argument.data()};
         if (!value.empty()) {
             argv.push_back(value.data());

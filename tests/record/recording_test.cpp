@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,7 @@
 #include "record/state_line.h"
 #include "weapons/laser.h"
 #include "world/random.h"
+#include "world/start.h"
 #include "world/step.h"
 #include "world/world.h"
 #include "world/world_events.h"
@@ -386,6 +388,42 @@ TEST(RecordingRoundTrip, TheCheckLeavesTheGameItRunsInsideAsItWas)
     EXPECT_EQ(world.view.height, 222);
     EXPECT_EQ(world.demo, 1);
     EXPECT_EQ(world.events, &NoteGameOver);
+}
+
+// A check plays a World of its own: run on another thread while the game's World steps, it proves
+// the recording and the game plays on exactly as it does with no check beside it.
+TEST(RecordingRoundTrip, ACheckOnAnotherThreadLeavesTheGameGoingOnAsItWould)
+{
+    const PlayedGame& game = SharedGame();
+    const auto play = [] {
+        StartWorld(world, {.seed = 77, .level = 3});
+        for (int step = 0; step < 2000; ++step) {
+            SetAim(world, static_cast<float>(step % 97) / 96.0f, 0.4f);
+            if (step % 31 == 0) {
+                FireLaser(world);
+            }
+            UpdateWorld(world, 1.0 / 60.0);
+        }
+        return StateLineDigest(world, 2000, false);
+    };
+    const std::uint64_t alone = play();
+    std::atomic<bool> playing{false};
+    std::atomic<bool> checking{true};
+    VerifyResult checked{VerifyStatus::BadInput, 0, 0, 0, 0, false, {}};
+    std::thread check([&] {
+        while (!playing) {
+            std::this_thread::yield();
+        }
+        checked = VerifyRecording(game.path);
+        checking = false;
+    });
+    // Games are played from before the check starts until after it ends.
+    playing = true;
+    for (int games = 0; checking; ++games) {
+        EXPECT_EQ(play(), alone) << "game " << games;
+    }
+    check.join();
+    EXPECT_EQ(checked.status, VerifyStatus::Proven) << checked.message;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -255,7 +255,8 @@ TEST_F(GameOverTableTest, ShowsTheStandingAboveAndTheTableBelowWithoutMovingItsL
 {
     OpenScoreKeeping();
     const std::vector<unsigned char> bare = FrameAtSix();
-    EXPECT_EQ(SkyIn(bare, 0, 480), 0) << "nothing kept yet: no table to show";
+    EXPECT_EQ(SkyIn(bare, 0, 420), 0) << "nothing kept yet: no table to show";
+    EXPECT_GT(SkyIn(bare, 420, 480), 100) << "the game's score and level at the top, kept or not";
 
     // A player's game that ends with 1234 points at level 3, kept by its session.
     StartSession();

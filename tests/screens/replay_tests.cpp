@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/window.h"
+#include "support/gl_test_window.h"
 #include "record/playback.h"
 #include "keep/score_keeper.h"
 #include "record/recording.h"
@@ -187,6 +188,74 @@ TEST_F(ReplayTest, KeepsToTheRecordedPaceAndStandsStillWhilePaused)
     ToggleReplayPause();
     Tick(20);
     EXPECT_NE(StateLineDigest(world, 100, false), atOneSecond) << "and the game goes on after";
+}
+
+// The speed keys as a player presses them, and the speed they come to: it stops at either end.
+struct SpeedCase {
+    const char* presses;  // [ and ] are keys; < and > the left and right arrows
+    double speed;
+};
+
+TEST_F(ReplayTest, EverySpeedPlaysTheRecordedStepsToTheRecordedEnd)
+{
+    const Recorded game = RecordGame("speeds.vrec");
+    ASSERT_TRUE(game.finished.ok) << game.finished.error;
+    const SpeedCase cases[] = {{"", 1.0}, {"[", 0.5}, {"[[[", 0.5}, {"]", 2.0}, {"]]", 4.0},
+                               {"]]]]", 4.0}, {">>", 4.0}, {">><", 2.0}, {"<", 0.5}};
+    for (const SpeedCase& c : cases) {
+        Watch(game);
+        for (const char* p = c.presses; *p != '\0'; ++p) {
+            if (*p == '<' || *p == '>') {
+                CommandScreen(*p == '<' ? ScreenCommand::Left : ScreenCommand::Right);
+            } else {
+                KeyScreen(static_cast<unsigned char>(*p));
+            }
+        }
+        EXPECT_EQ(kReplaySpeeds[ReplaySpeed()], c.speed) << c.presses;
+        int ticks = 0;
+        while (CurrentScreen() == &ReplayScreen && ticks < 200000) {
+            Tick(16);
+            ticks += 1;
+        }
+        EXPECT_EQ(world.score, game.finished.score) << c.presses;
+        EXPECT_EQ(StateLineDigest(world, game.steps, true), game.lastState)
+            << c.presses << ": the recorded end at every speed";
+        // The recorded time over the speed, then the last frame held two real seconds.
+        const double watched = ticks * 0.016;
+        const double expected = static_cast<double>(game.steps) * 0.01 / c.speed + 2.0;
+        EXPECT_NEAR(watched, expected, 0.1) << c.presses;
+    }
+}
+
+// What the marks look like: the mark in the crawl's orange at the bottom right, and the bar along the
+// bottom edge lit from the left as far as the replay has come.
+TEST_F(ReplayTest, MarksSayItIsAReplayAndHowFarItHasCome)
+{
+    const Recorded game = RecordGame("marks.vrec");
+    GlutReshape(640, 480);  // as the window's reshape does: the viewport and projection of the frame
+    Watch(game);
+    const auto orangeIn = [](const std::vector<unsigned char>& rgb, int x0, int x1, int y0, int y1) {
+        int count = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const unsigned char* p = rgb.data() + 3 * (static_cast<std::size_t>(y) * 640 + x);
+                count += p[0] > 200 && p[1] > 140 && p[1] < 215 && p[2] < 140;
+            }
+        }
+        return count;
+    };
+    const double half = static_cast<double>(game.steps) * 0.01 / 2.0;
+    for (int i = 0; i * 0.05 < half; ++i) {
+        Tick(50);
+    }
+    EXPECT_NEAR(ReplayProgress(), 0.5f, 0.02f);
+    CurrentScreen()->paint();
+    const std::vector<unsigned char> frame = ShownFrame();
+    // The bar: rows 1 to 4 from the bottom of a 480-pixel window, from x = 10 to 630.
+    EXPECT_GE(orangeIn(frame, 20, 300, 1, 4), 400) << "the left half of the bar is lit";
+    EXPECT_EQ(orangeIn(frame, 340, 620, 1, 4), 0) << "its right half is not yet";
+    EXPECT_GE(orangeIn(frame, 480, 635, 8, 30), 30) << "the mark, bottom right";
+    EXPECT_EQ(orangeIn(frame, 0, 320, 8, 30), 0) << "nothing of it at the level mark's side";
 }
 
 enum class Way { Escape, Click, PadBack };

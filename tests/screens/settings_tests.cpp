@@ -122,6 +122,44 @@ TEST_F(SettingsTest, TheCommandLineOverridesTheFile)
     EXPECT_TRUE(problems.empty());
 }
 
+// The colours come from the file or the command line by name; the command line wins, and a name
+// that is neither scheme's is one problem (from the file) or a usage error (on the command line).
+TEST_F(SettingsTest, ColoursAreChosenByNameAndTheCommandLineWins)
+{
+    struct ColoursCase {
+        const char* file;
+        std::vector<std::string> arguments;
+        OptionsAction action;
+        int colours;  // the scheme's index
+        std::string said;  // the usage error, or the file's one problem after "FILE:"
+    };
+    const ColoursCase cases[] = {
+        {"", {}, OptionsAction::Run, 0, ""},
+        {"colours = distinct\n", {}, OptionsAction::Run, 1, ""},
+        {"colours = distinct\n", {"--colours", "standard"}, OptionsAction::Run, 0, ""},
+        {"", {"--colours=distinct"}, OptionsAction::Run, 1, ""},
+        {"colours = pink\n", {}, OptionsAction::Run, 0,
+         "1: invalid colours 'pink' for '--colours' (standard or distinct)"},
+        {"", {"--colours", "Distinct"}, OptionsAction::Fail, 0,
+         "invalid colours 'Distinct' for '--colours' (standard or distinct)"},
+        {"", {"--colours"}, OptionsAction::Fail, 0, "option '--colours' requires an argument"},
+    };
+    for (const ColoursCase& c : cases) {
+        Write(c.file);
+        std::vector<std::string> problems;
+        const OptionsParse parsed = Parse(c.arguments, problems);
+        const std::string what = std::string(c.file) + (c.arguments.empty() ? "" : " " + c.arguments[0]);
+        EXPECT_EQ(parsed.action, c.action) << what;
+        if (c.action == OptionsAction::Run) {
+            EXPECT_EQ(parsed.options.colours, c.colours) << what;
+            EXPECT_EQ(problems, c.said.empty() ? std::vector<std::string>{} : std::vector<std::string>{path + ":" + c.said})
+                << what;
+        } else {
+            EXPECT_EQ(parsed.error, c.said) << what;
+        }
+    }
+}
+
 TEST_F(SettingsTest, IsNotReadForNoKeepHelpOrVersion)
 {
     Write("mute\nno-such-thing\n");

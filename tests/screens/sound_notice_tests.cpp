@@ -20,10 +20,11 @@
 namespace {
 
 // The notice's pixels in the frame the current screen draws: a pale green no screen draws itself,
-// counted in the bottom third and above it.
+// counted in the bottom third, the top third and between.
 struct NoticePixels {
     int bottom = 0;
-    int above = 0;
+    int top = 0;
+    int between = 0;
 };
 
 NoticePixels DrawAndCount(const Screen* screen)
@@ -35,7 +36,7 @@ NoticePixels DrawAndCount(const Screen* screen)
         for (int x = 0; x < 640; ++x) {
             const unsigned char* p = &pixels[static_cast<std::size_t>((y * 640 + x) * 3)];
             if (p[1] > 120 && p[0] + 25 < p[1] && p[2] + 15 < p[1]) {
-                (y < 160 ? counted.bottom : counted.above) += 1;
+                (y < 160 ? counted.bottom : (y >= 320 ? counted.top : counted.between)) += 1;
             }
         }
     }
@@ -58,23 +59,30 @@ protected:
 
 TEST_F(SoundNoticeTest, ANoticeShowsOverEveryScreenForASecondAndAHalf)
 {
+    // Low in the middle, except on the game-over screen, whose table stands there: above its lines.
     struct Case {
         const char* name;
         const Screen* screen;
+        int NoticePixels::*where;
     };
-    const Case cases[] = {{"title", &TitleScreen}, {"play", &PlayScreen}, {"game over", &GameOverScreen}};
+    const Case cases[] = {{"title", &TitleScreen, &NoticePixels::bottom},
+                          {"play", &PlayScreen, &NoticePixels::bottom},
+                          {"game over", &GameOverScreen, &NoticePixels::top},
+                          {"title after the game over", &TitleScreen, &NoticePixels::bottom}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        testclock::Advance(2000);  // the last notice gone
         PrintedBy([&] { SetScreen(c.screen); });  // the game-over screen's line
-        EXPECT_EQ(DrawAndCount(c.screen).bottom, 0) << "no notice before a key";
+        const NoticePixels before = DrawAndCount(c.screen);
+        EXPECT_EQ(before.bottom + before.top + before.between, 0) << "no notice before a key";
         ShowSoundNotice("Volume 70%");
         const NoticePixels shown = DrawAndCount(c.screen);
-        EXPECT_GT(shown.bottom, 40);
-        EXPECT_EQ(shown.above, 0) << "small, at the bottom";
+        EXPECT_GT(shown.*c.where, 40);
+        EXPECT_EQ(shown.bottom + shown.top + shown.between, shown.*c.where) << "small, in one place";
         testclock::Advance(1200);
-        EXPECT_GT(DrawAndCount(c.screen).bottom, 10) << "still there after 1.2 s, fading";
+        EXPECT_GT(DrawAndCount(c.screen).*c.where, 10) << "still there after 1.2 s, fading";
         testclock::Advance(400);
-        EXPECT_EQ(DrawAndCount(c.screen).bottom, 0) << "gone after 1.6 s";
+        EXPECT_EQ(DrawAndCount(c.screen).*c.where, 0) << "gone after 1.6 s";
         SetScreen(nullptr);
     }
 }
@@ -95,9 +103,9 @@ TEST_F(SoundNoticeTest, TheSoundKeysChangeTheSoundAndSayIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         testclock::Advance(2000);  // the last notice gone
-        ASSERT_EQ(DrawAndCount(&GameOverScreen).bottom, 0);
+        ASSERT_EQ(DrawAndCount(&GameOverScreen).top, 0);
         GlutKeyboard(c.key, 0, 0);
-        EXPECT_GT(DrawAndCount(&GameOverScreen).bottom, 40);
+        EXPECT_GT(DrawAndCount(&GameOverScreen).top, 40);
         EXPECT_TRUE(c.undo());
     }
     SetScreen(nullptr);

@@ -36,7 +36,7 @@ constexpr OptionRow kRows[] = {
                  "the sound's volume in per cent, 0 to 100 (the default is\n100, full; - and + change it)"),
     FlagOption("reduce-flashing", &GameOptions::reduceFlashing, "Reduce flashing",
                "show a hit as a soft tint that fades, not as flashes"),
-    ChoiceOption("colours", &GameOptions::colours, kColourSchemeNames, "NAME", "colours", "Colours",
+    ChoiceOption("colours", &GameOptions::colours, kColourSchemeNames, "NAME", "colours", nullptr,
                  "the world's colours: standard, or distinct (guns,\n"
                  "barriers, missiles and the beam apart for colour-blind\neyes too)"),
     NumberOption("max-fps", &GameOptions::maxFps, kMaxFpsLimit, "N", "frame cap", "Frame cap",

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board/check.h"
 #include "board/log.h"
 #include "board/options.h"
 #include "board/routes.h"
@@ -55,11 +56,15 @@ int main(int argc, char** argv)
         }
         return PrintText(options.help ? BoardUsageText() : "vektrel-board " VEKTREL_VERSION "\n");
     }
+    // Before any thread: the checker process is forked from a process with no other thread.
+    std::string error;
+    if (!StartCheckerProcess(&error)) {
+        LogLine(error + "; checks fork from the server instead");
+    }
     const sigset_t stop = BlockStopSignals();
     const StoreOpener opener = options.database.empty()
                                    ? StoreOpener([dir = options.dataDir](std::string* error) { return OpenSqliteStore(dir, error); })
                                    : StoreOpener([url = options.database](std::string* error) { return OpenPostgresStore(url, error); });
-    std::string error;
     CheckLimits limits;
     limits.processorSeconds = options.checkSeconds;
     limits.wallSeconds = 3 * options.checkSeconds;

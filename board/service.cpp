@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <ctime>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -109,6 +110,23 @@ std::string NowUtc()
     return text;
 }
 
+// A check that gives no verdict this many times in a process is refused.
+constexpr int kMostTries = 3;
+
+std::mutex triesMutex;
+std::map<std::string, int> tries;  // id -> checks of it in this process that gave no verdict
+
+// Counts a check that gave no verdict; true when it is the last try.
+bool GiveUp(const std::string& id)
+{
+    std::lock_guard<std::mutex> hold(triesMutex);
+    if (++tries[id] < kMostTries) {
+        return false;
+    }
+    tries.erase(id);
+    return true;
+}
+
 // One worker: takes a pending check, runs it, writes the verdict back (the request that waits for
 // it logs it); a lost database is opened again every second, said once in the log.
 void Work(int number)
@@ -148,7 +166,20 @@ void Work(int number)
             newWork.wait_for(hold, kPollEvery, [&] { return addedCount != seen || stopping; });
             continue;
         }
-        const Verdict verdict = CheckRecording(check.recording, limits);
+        Verdict verdict = CheckRecording(check.recording, limits);
+        if (verdict.failed && !GiveUp(check.id)) {
+            // No verdict this time (a child that died, a machine too loaded for the wall limit):
+            // pending again, for this worker or another.
+            LogLine("worker " + std::to_string(number) + ": " + check.id + ": " + verdict.error + "; it is checked again");
+            store->Release(check);
+            continue;
+        }
+        if (verdict.failed) {
+            verdict.error = "the check could not be run to its end " + std::to_string(kMostTries) + " times: " + verdict.error;
+        }
+        if (verdict.proven) {
+            ReadRecordingHeader(check.recording, &verdict);
+        }
         if (!store->Settle(check, verdict, &error)) {
             store->Release(check);
             trouble(error);

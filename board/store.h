@@ -31,6 +31,7 @@ struct Verdict {
     std::string date;
     std::int32_t windowWidth = 0, windowHeight = 0;
     std::string error;  // not proven: why, one line
+    bool failed = false;  // no verdict could be had (the check's process died or ran out of time)
 };
 
 struct PendingCheck {

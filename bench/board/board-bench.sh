@@ -38,7 +38,7 @@ steps=0
 started=$(now)
 for file in "$tmp/rec"/*.vrec; do
     line=$("$sim" --verify "$file")
-    steps=$((steps + $(echo "$line" | sed -n 's/.* in \([0-9]*\) steps$/\1/p')))
+    steps=$((steps + $(echo "$line" | sed -n 's/.* in \([0-9]*\) steps.*/\1/p')))
 done
 alone=$(awk -v n="$count" -v a="$started" -v b="$(now)" 'BEGIN { print n / (b - a) }')
 printf '%d recordings (%d steps, %d bytes); vektrel-sim --verify alone: %.1f a second\n' "$count" "$steps" "$bytes" "$alone"

@@ -165,3 +165,34 @@ board_pg_resume() {
 board_pg_stop() {
     board_pg_pause
 }
+
+# kill_mid_check FILE PID...: sends FILE to the board at board_url and kills the board among the
+# PIDs whose worker takes its check, while the check runs: the check's process (a child of the
+# board's checker process) is stopped as soon as it is seen, so that the kill comes mid-check. Sets
+# killed_pid. FILE should take a few tens of milliseconds to check (a game at 1000 frames a second),
+# for the check to be seen; the processes are read from /proc.
+kill_mid_check() {
+    local file=$1 child="" pid
+    shift
+    curl -s -o /dev/null --max-time 60 --data-binary @"$file" "$board_url/api/v1/recordings" &
+    local sender=$!
+    local end=$((SECONDS + 30))
+    killed_pid=""
+    while [ -z "$killed_pid" ]; do
+        [ "$SECONDS" -lt "$end" ] || board_fail "no check was seen for $(basename "$file")"
+        for pid in "$@"; do
+            for checker in $(cat /proc/"$pid"/task/*/children 2>/dev/null); do
+                for child in $(cat /proc/"$checker"/task/*/children 2>/dev/null); do
+                    if kill -STOP "$child" 2>/dev/null; then
+                        killed_pid=$pid
+                        break 3
+                    fi
+                done
+            done
+        done
+    done
+    kill -KILL "$killed_pid"
+    wait "$killed_pid" 2>/dev/null
+    wait "$sender" 2>/dev/null
+    return 0
+}

@@ -10,11 +10,13 @@ board_pg_start
 api_make_recordings
 board_start one --database "$board_pg_url" --workers 2
 first=$board_url
+first_pid=$board_pid
 api_check one
 
 # A second board on the same database serves the same board and checks for it.
 board_start two --database "$board_pg_url" --workers 2
 second=$board_url
+second_pid=$board_pid
 [ "$(curl -s "$second/api/v1/scores?limit=1000")" = "$(curl -s "$first/api/v1/scores?limit=1000")" ] ||
     board_fail "two boards on one database show two boards"
 make_recordings "$board_tmp/rec" 2 70
@@ -38,4 +40,15 @@ wait_for 30 scores_answer ||
 [ "$(curl -s "$second/api/v1/scores?limit=1000")" = "$before" ] || board_fail "the board changed while its database was gone"
 reply=$(post "$board_tmp/rec/game-71.vrec")
 [ "${reply%% *}" = 201 ] || board_fail "once the database was back, the submission got '$reply'"
+
+# The board whose worker checks a recording killed in the middle of the check: the other takes the
+# check over.
+make_recordings "$board_tmp/rec" 1 80 1
+kill_mid_check "$board_tmp/rec/game-80.vrec" "$first_pid" "$second_pid"
+[ "$killed_pid" = "$first_pid" ] && board_url=$second || board_url=$first
+id=$(recording_id "$board_tmp/rec/game-80.vrec")
+on_board() {
+    curl -s "$board_url/api/v1/scores?limit=1000" | jq -r '.entries[].id' | grep -qx "$id"
+}
+wait_for 60 on_board || board_fail "the recording whose check was cut by a kill never reached the board"
 echo "board on PostgreSQL: all cases pass"

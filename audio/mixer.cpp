@@ -231,6 +231,63 @@ void SetMixerVolume(float volume)
     }
 }
 
+namespace {
+
+// The voices' frame, each voice at its pan; the beam at the level its ducking has reached.
+void SumVoices(const std::array<Voice*, kVoiceCount>& playing, int playingCount, float* left, float* right)
+{
+    for (int v = 0; v < playingCount; ++v) {
+        Voice& voice = *playing[static_cast<std::size_t>(v)];
+        if (voice.sound.samples == nullptr) {
+            continue;  // ended in this block, or let go by the mute
+        }
+        const float duckGain = voice.sound.effect == Effect::Beam ? beamDuckLevel : 1.0f;
+        const float l = voice.sound.left * duckGain;
+        const float r = voice.sound.right * duckGain;
+        const float sample = VoiceSample(voice);
+        *left += sample * l;
+        *right += sample * r;
+    }
+}
+
+// The level glides toward its target either way, so a mute or an unmute in the middle of a sound
+// never steps.
+void GlideGains()
+{
+    if (muted) {
+        masterGain = std::max(0.0f, masterGain - kMuteFadeStep);
+        if (masterGain == 0.0f) {
+            voices = {};
+        }
+    } else {
+        masterGain = std::min(1.0f, masterGain + kMuteFadeStep);
+    }
+    volumeGain += std::clamp(volumeTarget - volumeGain, -kVolumeGlide, kVolumeGlide);
+}
+
+// One mixed frame through the leveler and the limiter into the output's two samples.
+void WriteFrame(float left, float right, std::int16_t* out)
+{
+    const float power = left * left + right * right;
+    levelerPower += (power - levelerPower) * (power > levelerPower ? kLevelerAttack : kLevelerRelease);
+    levelerPower = levelerPower < kTinyPower ? 0.0f : levelerPower;  // never a subnormal float
+    const float leveler =
+        levelerPower > kLevelerThreshold ? std::pow(kLevelerThreshold / levelerPower, kLevelerExponent) : 1.0f;
+    float limitedLeft = 0.0f;
+    float limitedRight = 0.0f;
+    limiterGain = limiter.Run(left * leveler, right * leveler, &limitedLeft, &limitedRight);
+    lowestLimiterGain = std::min(lowestLimiterGain, limiterGain);
+    limitedFrames += limiterGain < kLimitedGain ? 1 : 0;
+    // The mute and the volume after the limiter: they only ever take the level down, and act at
+    // once rather than after the limiter's delay.
+    const float level = masterGain * volumeGain;
+    out[0] = ToSample(limitedLeft * level);
+    out[1] = ToSample(limitedRight * level);
+    silentFrames = (out[0] == 0 && out[1] == 0) ? std::min(silentFrames + 1, kSilentFramesMax) : 0;
+}
+
+}  // namespace
+
 void MixFrames(std::int16_t* out, int frames)
 {
     if (Idle()) {
@@ -252,46 +309,10 @@ void MixFrames(std::int16_t* out, int frames)
         beamDuckLevel += std::clamp(beamTarget - beamDuckLevel, -kBeamDuckDown, kBeamDuckBack);
         float left = 0.0f;
         float right = 0.0f;
-        for (int v = 0; v < playingCount; ++v) {
-            Voice& voice = *playing[static_cast<std::size_t>(v)];
-            if (voice.sound.samples == nullptr) {
-                continue;  // ended in this block, or let go by the mute
-            }
-            const float duckGain = voice.sound.effect == Effect::Beam ? beamDuckLevel : 1.0f;
-            const float l = voice.sound.left * duckGain;
-            const float r = voice.sound.right * duckGain;
-            const float sample = VoiceSample(voice);
-            left += sample * l;
-            right += sample * r;
-        }
+        SumVoices(playing, playingCount, &left, &right);
         AddMusicFrame(duck, &left, &right);
-        // The level glides toward its target either way, so a mute or an unmute in the middle of a
-        // sound never steps.
-        if (muted) {
-            masterGain = std::max(0.0f, masterGain - kMuteFadeStep);
-            if (masterGain == 0.0f) {
-                voices = {};
-            }
-        } else {
-            masterGain = std::min(1.0f, masterGain + kMuteFadeStep);
-        }
-        volumeGain += std::clamp(volumeTarget - volumeGain, -kVolumeGlide, kVolumeGlide);
-        const float power = left * left + right * right;
-        levelerPower += (power - levelerPower) * (power > levelerPower ? kLevelerAttack : kLevelerRelease);
-        levelerPower = levelerPower < kTinyPower ? 0.0f : levelerPower;  // never a subnormal float
-        const float leveler =
-            levelerPower > kLevelerThreshold ? std::pow(kLevelerThreshold / levelerPower, kLevelerExponent) : 1.0f;
-        float limitedLeft = 0.0f;
-        float limitedRight = 0.0f;
-        limiterGain = limiter.Run(left * leveler, right * leveler, &limitedLeft, &limitedRight);
-        lowestLimiterGain = std::min(lowestLimiterGain, limiterGain);
-        limitedFrames += limiterGain < kLimitedGain ? 1 : 0;
-        // The mute and the volume after the limiter: they only ever take the level down, and act at
-        // once rather than after the limiter's delay.
-        const float level = masterGain * volumeGain;
-        out[2 * f] = ToSample(limitedLeft * level);
-        out[2 * f + 1] = ToSample(limitedRight * level);
-        silentFrames = (out[2 * f] == 0 && out[2 * f + 1] == 0) ? std::min(silentFrames + 1, kSilentFramesMax) : 0;
+        GlideGains();
+        WriteFrame(left, right, out + 2 * f);
     }
 }
 

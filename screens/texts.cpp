@@ -67,6 +67,7 @@ constexpr TextRow kTexts[] = {
     {Text::OptionStartIn, "", "Start in"},
     {Text::OptionKeep, "", "Keep scores and recordings"},
     {Text::OptionName, "", "Name in the table"},
+    {Text::OptionColours, "", "Colours"},
     {Text::ValueOn, "", "on"},
     {Text::ValueOff, "", "off"},
     {Text::ValueYes, "", "yes"},

@@ -68,6 +68,7 @@ enum class Text : std::uint16_t {
     OptionStartIn,
     OptionKeep,
     OptionName,
+    OptionColours,
     ValueOn,
     ValueOff,
     ValueYes,

@@ -215,15 +215,9 @@ int MeasureRaw(const char* path)
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// Each effect alone, centred, at full gain: the mean of its first plays, the first kept in the folder.
+void PrintEffects(const std::string& folder)
 {
-    if (argc > 2 && std::strcmp(argv[1], "--raw") == 0) {
-        return MeasureRaw(argv[2]);
-    }
-    const std::string folder = argc > 1 ? argv[1] : "";
-    SynthesizeEffects();
     std::printf("Loudness in LUFS (BS.1770, 400 ms windows), each effect alone, centred, at full gain, the mean\n"
                 "of its first plays; >250 Hz: the share of its energy above 250 Hz\n");
     std::printf("%-18s %9s %9s %13s %9s %8s\n", "effect", "table", "momentary", "momentary>250", "integr.",
@@ -251,14 +245,12 @@ int main(int argc, char** argv)
                     sum.highMomentary / kPlays, sum.integrated / kPlays, 100.0 * sum.highShare / kPlays, least, most,
                     kPlays);
     }
-    const std::vector<std::int16_t> music = MusicAlone();
-    const Figures m = Measure(music);
-    std::printf("%-18s %9s %9.1f %13.1f %9.1f %7.0f%%\n", "music-bed", "-", m.momentary, m.highMomentary,
-                m.integrated, 100.0 * m.highShare);
-    if (!folder.empty()) {
-        WriteWav(folder + "/music-bed.wav", music, 2);
-    }
-    const BusySession session = RenderBusySession(31, 60.0);
+}
+
+// A rendered busy minute of play: its loudness, the limiter's work and its dead silence.
+BusySession PrintBusyMinute()
+{
+    BusySession session = RenderBusySession(31, 60.0);
     const std::vector<std::int16_t>& busy = session.mix;
     const Figures f = Measure(busy);
     std::printf("%-18s %9s %9.1f %13.1f %9.1f %7.0f%%\n", "busy-minute", "-", f.momentary, f.highMomentary,
@@ -273,11 +265,32 @@ int main(int argc, char** argv)
     }
     std::printf("busy minute: %.1f %% of its 100 ms blocks are dead silence\n",
                 100.0 * silentBlocks / static_cast<double>(busy.size() / block));
+    return session;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 2 && std::strcmp(argv[1], "--raw") == 0) {
+        return MeasureRaw(argv[2]);
+    }
+    const std::string folder = argc > 1 ? argv[1] : "";
+    SynthesizeEffects();
+    PrintEffects(folder);
+    const std::vector<std::int16_t> music = MusicAlone();
+    const Figures m = Measure(music);
+    std::printf("%-18s %9s %9.1f %13.1f %9.1f %7.0f%%\n", "music-bed", "-", m.momentary, m.highMomentary,
+                m.integrated, 100.0 * m.highShare);
+    if (!folder.empty()) {
+        WriteWav(folder + "/music-bed.wav", music, 2);
+    }
+    const BusySession session = PrintBusyMinute();
     PrintSession(session);
     PrintMusic();
     PrintCost();
     if (!folder.empty()) {
-        WriteWav(folder + "/busy-minute.wav", busy, 2);
+        WriteWav(folder + "/busy-minute.wav", session.mix, 2);
     }
     return 0;
 }

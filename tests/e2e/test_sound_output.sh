@@ -178,10 +178,14 @@ done
 # The pipe's new reader hears a beam.
 before=$(stat -c %s "$e2e_tmp/again.raw")
 e2e_click 50 50
-sleep 0.8
-loud=$(od -An -v -t d2 -w4 -j "$before" "$e2e_tmp/again.raw" \
-    | awk '{ for (i = 1; i <= NF; i++) { v = $i < 0 ? -$i : $i; if (v > peak) peak = v } } END { print peak + 0 }')
-[ "$loud" -ge 2000 ] || e2e_fail "a shot after the sound came back peaked at $loud"
+deadline=$(e2e_deadline 10)
+loud=0
+until [ "$loud" -ge 2000 ]; do
+    e2e_past "$deadline" && e2e_fail "a shot after the sound came back peaked at $loud"
+    sleep 0.2
+    loud=$(od -An -v -t d2 -w4 -j "$before" "$e2e_tmp/again.raw" \
+        | awk '{ for (i = 1; i <= NF; i++) { v = $i < 0 ? -$i : $i; if (v > peak) peak = v } } END { print peak + 0 }')
+done
 e2e_key Escape
 e2e_wait_exit 5
 e2e_expect_clean_exit "Esc after the sound came back"

@@ -5,6 +5,8 @@
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1" "$2" "$3"
 e2e_start_x 800x600
+# Each game's frames counted, as e2e_start_game counts them.
+counted=(LD_PRELOAD="$E2E_SWAP_LIB" VEKTREL_SWAP_LOG="$E2E_SWAPS" VEKTREL_SWAP_LOG_EVERY_MS=0)
 
 # play_and_quit WHAT: a game started, played a moment so the frame rate is measured, then Esc.
 play_and_quit() {
@@ -14,7 +16,7 @@ play_and_quit() {
     e2e_wait_full_screen 10
     e2e_click 50 50
     e2e_wait_hud 10
-    sleep 1
+    e2e_wait_frames 30 30
     e2e_game_running || e2e_fail "$what: the game ended during play"
     e2e_key Escape
     e2e_wait_exit 10
@@ -30,12 +32,14 @@ play_and_quit() {
 }
 
 # Standard output closed: the X connection must not take descriptor 1.
-env LP_NUM_THREADS=2 "$E2E_GAME" >&- 2>"$E2E_ERR" &
+rm -f "$E2E_SWAPS"
+env LP_NUM_THREADS=2 "${counted[@]}" "$E2E_GAME" >&- 2>"$E2E_ERR" &
 e2e_game_pid=$!
 play_and_quit "standard output closed"
 ! grep -q 'OpenGL Error in' "$E2E_ERR" || e2e_fail "standard output closed: OpenGL errors were reported"
 
-env LP_NUM_THREADS=2 "$E2E_GAME" <&- >&- 2>&- &
+rm -f "$E2E_SWAPS"
+env LP_NUM_THREADS=2 "${counted[@]}" "$E2E_GAME" <&- >&- 2>&- &
 e2e_game_pid=$!
 play_and_quit "standard input, output and error closed"
 
@@ -43,7 +47,8 @@ play_and_quit "standard input, output and error closed"
 mkfifo "$e2e_tmp/out"
 head -c0 <"$e2e_tmp/out" &
 reader_pid=$!
-env LP_NUM_THREADS=2 "$E2E_GAME" >"$e2e_tmp/out" 2>"$E2E_ERR" &
+rm -f "$E2E_SWAPS"
+env LP_NUM_THREADS=2 "${counted[@]}" "$E2E_GAME" >"$e2e_tmp/out" 2>"$E2E_ERR" &
 e2e_game_pid=$!
 wait "$reader_pid"
 play_and_quit "the reader of standard output gone"

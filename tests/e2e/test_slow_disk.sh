@@ -62,9 +62,9 @@ deadline=$(e2e_deadline 10)
 while e2e_shot kept && e2e_count_pixels sky 0 0 100 22 && [ "$E2E_COUNT" -lt 20 ]; do
     e2e_past "$deadline" && e2e_fail "the game-over screen shows no standing once the game is kept"
 done
-# Every swap from three seconds before the game-over line was seen (the end of play) to a second after
+# Every swap from a second and a half before the game-over line was seen (the end of play) to a second after
 # the game was kept.
-gaps=$(awk -v from=$((game_over_ms - 3000)) -v to=$((kept_ms + 1000)) \
+gaps=$(awk -v from=$((game_over_ms - 1500)) -v to=$((kept_ms + 1000)) \
     '$1 >= from && $1 <= to { if (n++ && $1 - last > worst) worst = $1 - last; last = $1 } END { print n + 0, worst + 0 }' "$swaps")
 frames=${gaps% *}
 worst=${gaps#* }

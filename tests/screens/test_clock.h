@@ -14,6 +14,7 @@
 #include "render/models.h"
 #include "screens/play.h"
 #include "screens/screen.h"
+#include "screens/session.h"
 #include "world/view.h"
 
 namespace testclock {
@@ -75,6 +76,7 @@ protected:
     {
         SetScreen(nullptr);
         SetMillisecondSource(nullptr);
+        WaitForKeeping();  // a game the test ended is kept before the next test, or the home, goes
     }
 };
 

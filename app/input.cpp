@@ -1,6 +1,9 @@
 // The gamepad and the Pause key, polled from the shell's loop and fed to the current screen.
 #include "app/input.h"
 
+#include <GL/freeglut.h>
+
+#include "app/held_directions.h"
 #include "platform/gamepad.h"
 #include "platform/x_window.h"
 #include "screens/screen.h"
@@ -28,8 +31,40 @@ void DiscardInput()
 {
     PollGamepad();
     TakePauseKeyPresses();
+    ReleaseArrowKeys();  // their releases went to no window while it was hidden
     lastX = 0.0f;
     lastY = 0.0f;
+}
+
+void ArrowKey(int key, bool down)
+{
+    if (!(down ? ArrowKeyDown(key) : ArrowKeyUp(key)) || CurrentScreen() == nullptr) {
+        return;
+    }
+    if (CurrentScreen()->aims) {
+        // As the d-pad aims: held, to the edges and corners; let go, back to the middle.
+        if (!ScreenWantsNoFrames()) {
+            const HeldDirection held = ArrowKeysDirection();
+            const PadAim aim = GamepadAim(held.x, held.y);
+            PointScreen(aim.x, aim.y);
+        }
+        return;
+    }
+    if (down) {
+        // Each press is a move, the keyboard's repeats of a held arrow included.
+        constexpr struct {
+            int key;
+            ScreenCommand move;
+        } kMoves[] = {{GLUT_KEY_UP, ScreenCommand::Up},
+                      {GLUT_KEY_DOWN, ScreenCommand::Down},
+                      {GLUT_KEY_LEFT, ScreenCommand::Left},
+                      {GLUT_KEY_RIGHT, ScreenCommand::Right}};
+        for (const auto& move : kMoves) {
+            if (move.key == key) {
+                CommandScreen(move.move);
+            }
+        }
+    }
 }
 
 bool PollInput()
@@ -41,8 +76,16 @@ bool PollInput()
     }
     // Only a change of the pad's own aim moves the pointer's, so the last device moved aims. While
     // the current screen wants no frames (play paused) its aim is dropped, so the pad's is kept back
-    // for the resume.
-    if (pad.connected && !ScreenWantsNoFrames() && (pad.x != lastX || pad.y != lastY)) {
+    // for the resume. A screen that does not aim (the menus) takes a push as a move of its choice.
+    const bool aims = CurrentScreen() != nullptr && CurrentScreen()->aims;
+    if (pad.connected && !aims && (pad.x != lastX || pad.y != lastY)) {
+        const DirectionMoves moves = MovesBetween({lastX, lastY}, {pad.x, pad.y});
+        lastX = pad.x;
+        lastY = pad.y;
+        for (int i = 0; i < moves.count && CurrentScreen() != nullptr; ++i) {
+            CommandScreen(moves.moves[i]);
+        }
+    } else if (pad.connected && !ScreenWantsNoFrames() && (pad.x != lastX || pad.y != lastY)) {
         lastX = pad.x;
         lastY = pad.y;
         const PadAim aim = GamepadAim(lastX, lastY);

@@ -15,6 +15,12 @@ void StartInput();
 // Start, Back or Pause), whether or not a screen took it.
 bool PollInput();
 
+// An arrow key went down (or up): on a screen that aims (play), the arrows held aim as the
+// gamepad's d-pad does, to the edges and corners and back to the middle when let go; on any other,
+// each press is a move of the screen's choice (its Up, Down, Left or Right command). key is GLUT's
+// special-key code; other keys are not looked at.
+void ArrowKey(int key, bool down);
+
 // Reads the gamepad and the Pause key and drops what they hold: the presses made while the window
 // was hidden, when nothing read them, must not act on the screen shown again. The pad's aim goes
 // to the screen at the next poll if the stick is held off its centre.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/frame_pacing.h"
+#include "app/option_rows.h"
 #include "app/options.h"
 #include "app/shell_screen.h"
 #include "app/startup.h"
@@ -134,6 +135,7 @@ void OpenGameWindow(int& argc, char** argv, bool windowed)
     glutKeyboardFunc(GlutKeyboard);
     glutKeyboardUpFunc(GlutKeyboardUp);
     glutSpecialFunc(GlutSpecial);
+    glutSpecialUpFunc(GlutSpecialUp);
     SetInitialWindowMode(windowed);
     CheckGLError("(GLUT window creation)");
 }
@@ -153,6 +155,7 @@ int main(int argc, char** argv)
 
     // Ours first, over the settings file, with no display needed; GLUT is handed what is left.
     std::vector<std::string> settingsProblems;
+    const std::vector<std::string> givenOptions = GivenOptionNames(argc, argv);  // before they are taken out
     OptionsParse parsed = ParseSettingsAndCommandLine(argc, argv, settingsProblems);
     for (const std::string& problem : settingsProblems) {
         std::fprintf(stderr, "vektrel: %s\n", PrintableLine(problem).c_str());
@@ -190,7 +193,7 @@ int main(int argc, char** argv)
 
     OpenGameWindow(argc, argv, parsed.options.window);
     CloseDisplayProbe(probe);  // GLUT is connected: the server no longer has the probe as its only client
-    InitializeGame(parsed.options);
+    InitializeGame(parsed.options, givenOptions);
     CheckGLError("Initialization");
 
     glutMainLoop();

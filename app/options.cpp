@@ -48,6 +48,8 @@ constexpr OptionRow kRows[] = {
                "FILE 'last' is the last game played, 'best' the best\nkept"),
     FlagOption("no-keep", &GameOptions::noKeep, nullptr,
                "keep nothing: no settings read, no score or recording\nkept"),
+    TextOption("name", &GameOptions::name, "NAME", "a name", "Name in the table",
+               "the name the score table keeps for your games (without\nit: your login name)"),
     BoardOption(),
     ActionOption("scores", OptionsAction::ShowScores,
                  "print the score table, with whether each entry's\nrecording still proves it, and exit"),
@@ -358,12 +360,15 @@ const char* UsageText()
                "(the window's size and place), -iconic, -direct, -indirect, -sync, -gldebug.\n"
                "Any other argument is an error.\n"
                "\n"
-               "Controls: the mouse or a gamepad's left stick or d-pad aims and steers; any\n"
-               "mouse button or the gamepad's south button fires, starts a game and leaves the\n"
-               "game-over screen; Space, Pause or the gamepad's Start pauses play; M mutes; N\n"
-               "turns the music on and off; - and + (or =) lower and raise the volume; F1 or F4\n"
-               "toggles full screen; P minimises; Esc or Q, or the gamepad's Back on the title\n"
-               "and the game-over screen, quits (Back pauses play and leaves a replay).\n";
+               "Controls: the mouse, the arrow keys or a gamepad's left stick or d-pad aims\n"
+               "and steers; any mouse button, Enter or the gamepad's south button fires,\n"
+               "starts a game and leaves the game-over screen; Space, Pause or the gamepad's\n"
+               "Start pauses play; H shows the help (every control, and where the files are\n"
+               "kept) and O the options; M mutes; N turns the music on and off; - and + (or =)\n"
+               "lower and raise the volume; F1 or F4 toggles full screen; P minimises; Q quits,\n"
+               "and Esc too but on the help and the options, where it goes back; the gamepad's\n"
+               "Back quits from the title and the game-over screen, pauses play and leaves the\n"
+               "other screens.\n";
     }();
     return text.c_str();
 }

@@ -20,6 +20,7 @@ struct GameOptions {
                                   // play; -1 (not given): the display's refresh rate
     std::string replayPath;       // --replay FILE: watch that recording instead of the title; empty for none
     bool noKeep = false;          // --no-keep: no settings read, no score or recording kept
+    std::string name;             // --name NAME: the name the score table keeps; empty: the login name
     std::string board;            // --board URL: the shared score board each kept game is sent to; empty for none
 
     bool operator==(const GameOptions&) const = default;

@@ -16,9 +16,11 @@
 #include "app/frame_pacing.h"
 #include "app/gl_state.h"
 #include "app/input.h"
+#include "app/option_rows.h"
 #include "app/shell_screen.h"
 #include "audio/sound.h"
 #include "audio/synth.h"
+#include "keep/player_name.h"
 #include "keep/score_keeper.h"
 #include "submit/board_sender.h"
 #include "platform/gamepad.h"
@@ -107,7 +109,7 @@ void BeginSdlStartup()
 
 }  // namespace
 
-void InitializeGame(const GameOptions& options)
+void InitializeGame(const GameOptions& options, const std::vector<std::string>& givenOptions)
 {
     // Vertical sync asked for at once, so that the first frames show whether it works.
     SetVerticalSyncAsked(RequestSwapInterval(FramePacing().verticalSync ? 1 : 0) != SwapControl::Unavailable);
@@ -119,6 +121,10 @@ void InitializeGame(const GameOptions& options)
     SetMuted(options.mute);
     SetMusicOn(!options.noMusic);
     SetVolume(options.volume);
+    if (!options.name.empty()) {
+        ChoosePlayerName(options.name);
+    }
+    ConnectOptionRows(options, givenOptions);
     world.events = PlayEventSound;  // drops its sounds until the output is open
     StartInput();  // the Pause key on this window; the gamepad comes up with SDL
     ConnectScreensToGlut();

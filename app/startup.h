@@ -13,7 +13,8 @@
 // gamepad reads as absent. That thread then keeps the sound output until the exit, which waits for
 // it to close the output 0.75 s at most. Call once, from the game's thread.
 // The options are handed on to the modules that use them.
-void InitializeGame(const GameOptions& options);
+// givenOptions: the names of the options the command line gave, which the options screen marks.
+void InitializeGame(const GameOptions& options, const std::vector<std::string>& givenOptions = {});
 
 // Whether SDL's thread has been started (it is never started twice).
 bool SdlStartupBegun();

@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/input.h"
 #include "app/shell_screen.h"
 #include "audio/sound.h"
 #include "platform/window_manager.h"
 #include "platform/x_window.h"
 #include "render/sound_notice.h"
 #include "screens/screen.h"
+#include "screens/texts.h"
 #include "record/recording.h"
 #include "world/view.h"
 #include "world/world.h"
@@ -61,7 +63,7 @@ void Notify(const char* text)
 void NotifyVolume(int percent)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "Volume %d%%", percent);
+    std::snprintf(text, sizeof text, TextOf(Text::VolumePercent), percent);
     Notify(text);
 }
 
@@ -257,6 +259,11 @@ void GlutReshape(int width, int height)
 
 void GlutKeyboard(unsigned char key, int, int)
 {
+    // A name being typed takes every letter, the game's own keys' included.
+    if (ScreenTakesText() && key != kEscape && key != kEnter) {
+        KeyScreen(key);
+        return;
+    }
     switch (key) {
     case kEscape:
         if (CurrentScreen() == nullptr) {
@@ -274,11 +281,11 @@ void GlutKeyboard(unsigned char key, int, int)
     case 'M':
     case 'm':
         // The sound keys work at any time, and without bringing a minimised game back.
-        Notify(ToggleMute() ? "Sound off" : "Sound on");
+        Notify(TextOf(ToggleMute() ? Text::SoundOff : Text::SoundOn));
         return;
     case 'N':
     case 'n':
-        Notify(ToggleMusic() ? "Music on" : "Music off");
+        Notify(TextOf(ToggleMusic() ? Text::MusicOn : Text::MusicOff));
         return;
     case '-':
     case '_':
@@ -326,20 +333,19 @@ void GlutSpecial(int key, int, int)
         ToggleFullScreen();
         break;
     case GLUT_KEY_UP:
-        CommandScreen(ScreenCommand::Up);
-        break;
     case GLUT_KEY_DOWN:
-        CommandScreen(ScreenCommand::Down);
-        break;
     case GLUT_KEY_LEFT:
-        CommandScreen(ScreenCommand::Left);
-        break;
     case GLUT_KEY_RIGHT:
-        CommandScreen(ScreenCommand::Right);
+        ArrowKey(key, true);
         break;
     default:
         break;  // every other special key is the game's to ignore
     }
+}
+
+void GlutSpecialUp(int key, int, int)
+{
+    ArrowKey(key, false);
 }
 
 void ToggleFullScreen()

@@ -18,9 +18,13 @@ void GlutKeyboard(unsigned char key, int x, int y);
 // GLUT key-release callback: tells the space bar's own releases from those of its repeats.
 void GlutKeyboardUp(unsigned char key, int x, int y);
 
-// GLUT special-key callback: F1 and F4 toggle full screen, the arrow keys are the current screen's
-// up, down, left and right commands (after P, as any key, they first bring the player back).
+// GLUT special-key callback: F1 and F4 toggle full screen; the arrow keys aim in play as the
+// gamepad's d-pad does and are the up, down, left and right commands of every other screen (after
+// P, as any key, they first bring the player back).
 void GlutSpecial(int key, int x, int y);
+
+// GLUT special-key release callback: an arrow let go (the aim back to the middle in play).
+void GlutSpecialUp(int key, int x, int y);
 
 // Asks for the other mode: full screen to a window of the saved size, or back to full screen. The
 // window lands in the mode the last call asked for, however quickly the calls follow each other.

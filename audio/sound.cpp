@@ -171,3 +171,18 @@ void PlayEventSound(const WorldEvent& event)
         Wake();
     }
 }
+
+bool Muted()
+{
+    return muted.load(std::memory_order_acquire);
+}
+
+bool MusicOn()
+{
+    return musicOn.load(std::memory_order_acquire);
+}
+
+int Volume()
+{
+    return volume.load(std::memory_order_acquire);
+}

@@ -37,6 +37,9 @@ bool ToggleMusic();             // true: now on
 constexpr int kVolumeStep = 10;  // percent per press of the volume keys
 void SetVolume(int percent);    // --volume; clamped to 0..100
 int ChangeVolume(int change);   // returns the new percent
+bool Muted();
+bool MusicOn();
+int Volume();                   // percent
 
 // Whether play runs (a player's game, not paused, the window showing): the music plays only then.
 // Takes the tempo and the key from the World. From the play screen as play starts, pauses, resumes

@@ -99,9 +99,11 @@ std::string DataFolder(std::string* reason)
 
 std::string SettingsFilePath()
 {
-    if (keepNothing) {
-        return {};
-    }
+    return keepNothing ? std::string() : SettingsFileLocation();
+}
+
+std::string SettingsFileLocation()
+{
     const std::string base = BaseFolder("XDG_CONFIG_HOME", ".config");
     if (base.empty()) {
         return {};

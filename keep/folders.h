@@ -18,6 +18,10 @@ std::string DataFolderLocation(std::string* reason);
 // when there is no home to find it in or nothing is to be read. Never made.
 std::string SettingsFilePath();
 
+// Where the settings file is, whether or not this run reads it (a settings file that says
+// "no-keep" is still the one the options screen changes); empty with no home to find it in.
+std::string SettingsFileLocation();
+
 // --no-keep: nothing read or written, no recording, for the rest of the process.
 void SetKeepNothing(bool keepNothing);
 bool KeepNothing();

@@ -1,4 +1,5 @@
-// The player's name from the login name. Holds no state.
+// The player's name: the one chosen in the settings, else the login name. Owns the chosen name,
+// which only ChoosePlayerName writes.
 #include "keep/player_name.h"
 
 #include <pwd.h>
@@ -6,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 
 namespace {
 
@@ -84,8 +86,30 @@ std::string SafePlayerName(std::string_view bytes)
     return safe.empty() ? kNobody : safe;
 }
 
+namespace {
+
+std::mutex chosenMutex;  // guards chosenName: the table may be kept on a thread of its own
+std::string chosenName;  // as the player gave it; empty: the login name
+
+}  // namespace
+
+void ChoosePlayerName(const std::string& name)
+{
+    const std::lock_guard<std::mutex> hold(chosenMutex);
+    chosenName = name;
+}
+
+std::string ChosenPlayerName()
+{
+    const std::lock_guard<std::mutex> hold(chosenMutex);
+    return chosenName;
+}
+
 std::string PlayerName()
 {
+    if (const std::string chosen = ChosenPlayerName(); !chosen.empty()) {
+        return SafePlayerName(chosen);
+    }
     if (const char* login = std::getenv("LOGNAME"); login != nullptr && login[0] != '\0') {
         return SafePlayerName(login);
     }

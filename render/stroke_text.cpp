@@ -107,3 +107,11 @@ void DrawCornerText(const char* text, float scale, int rightAligned, float halfW
     StrokeLine(text, scale);
     glPopMatrix();
 }
+
+void DrawTextAt(const char* text, float scale, float x, float z)
+{
+    glPushMatrix();
+    glTranslatef(x, 1.0f, z);
+    StrokeLine(text, scale);
+    glPopMatrix();
+}

@@ -9,5 +9,8 @@ void DrawCenteredText(const char* text, float scale, float y, float z);
 // At depth 1, starting at x = -halfWidth (rightAligned 0) or ending at x = +halfWidth (nonzero).
 void DrawCornerText(const char* text, float scale, int rightAligned, float halfWidth, float z);
 
+// At depth 1, starting at x and with its baseline at height z.
+void DrawTextAt(const char* text, float scale, float x, float z);
+
 // Sum of the stroke widths of the characters, in font units.
 int StrokeTextWidth(const char* text);

@@ -23,9 +23,24 @@ void DrawBestLine(const char* bestLine)
     DrawCornerText(bestLine, kHudTextScale, 0, 0.97f * t * aspect, 0.85f * t);
 }
 
+// A line under the best game's, in its pale sky blue: its baseline at 0.75 of the half-height, its
+// lowest strokes above 0.72, where no visible stroke of the crawl ever reaches (a line's top climbs
+// to 0.717 as it fades out), its highest below the best line's lowest (0.817).
+constexpr float kKeysLineHeight = 0.75f;
+constexpr float kKeysLineScale = 1.0f / 4000.0f;
+
+void DrawKeysLine(const char* keysLine)
+{
+    const auto t = static_cast<float>(HalfViewTangent());
+    const float aspect = static_cast<float>(windowWidth) / static_cast<float>(std::max(windowHeight, 1));
+    glLineWidth(std::max(1.0f, static_cast<float>(windowHeight / 300)));
+    glColor4f(0.55f, 0.85f, 1.0f, 0.8f);
+    DrawCornerText(keysLine, kKeysLineScale, 0, 0.97f * t * aspect, kKeysLineHeight * t);
+}
+
 }  // namespace
 
-void DrawTitleView(const CrawlLine* lines, int count, bool demoBehind, const char* bestLine)
+void DrawTitleView(const CrawlLine* lines, int count, bool demoBehind, const char* bestLine, const char* keysLine)
 {
     if (demoBehind) {
         DrawWorld();  // with the demo flag set: the world alone, no HUD
@@ -40,6 +55,9 @@ void DrawTitleView(const CrawlLine* lines, int count, bool demoBehind, const cha
         DrawCenteredText(lines[i].text, kScreenTextScale, lines[i].d, lines[i].z);
     }
     DrawBestLine(bestLine);
+    if (keysLine != nullptr) {
+        DrawKeysLine(keysLine);
+    }
     DrawSoundNotice();
     glEnable(GL_DEPTH_TEST);
 }

@@ -13,5 +13,7 @@ struct CrawlLine {
 };
 
 // Draws the frame: the World behind the text when demoBehind (it holds the demo, which draws no
-// HUD), the count lines oldest first, then bestLine (empty for none) and the sound's notice.
-void DrawTitleView(const CrawlLine* lines, int count, bool demoBehind, const char* bestLine);
+// HUD), the count lines oldest first, then bestLine (empty for none), keysLine under it (the keys
+// of the menus; nullptr for none) and the sound's notice.
+void DrawTitleView(const CrawlLine* lines, int count, bool demoBehind, const char* bestLine,
+                   const char* keysLine = nullptr);

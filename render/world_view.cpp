@@ -33,6 +33,8 @@ constexpr float kLevelMarkScale = 0.0003125f;  // 1/3200: a little smaller than 
 // under the sound notice's lowest strokes, and the bottom edge is as far below it as the score's top
 // is above the score.
 constexpr float kLevelMarkDepth = -0.94f;
+constexpr float kCaptionKeysScale = 1.0f / 4000.0f;  // the keys under the caption, well inside a 4:3 view
+constexpr float kCaptionKeysZ = -0.14f;              // their baseline, a line below the caption's
 constexpr float kReducedFlashPeak = 0.4f;         // opacity of the reduced tint right after a hit
 constexpr float kExplosionFade = 1.0f / kExplosionLife;  // per second of an explosion's life left
 
@@ -269,9 +271,9 @@ void DrawLevelMark(float hx, float t)
     DrawCornerText(world.textLine2, kLevelMarkScale, 0, hx, kLevelMarkDepth * t);
 }
 
-// The flash, the score and shields lines, the level, the message and the caption, flat in front of
-// the eye.
-void DrawOverlay(const char* caption)
+// The flash, the score and shields lines, the level, the message and the caption with its keys,
+// flat in front of the eye.
+void DrawOverlay(const char* caption, const char* captionKeys)
 {
     glDisable(GL_DEPTH_TEST);
     LoadOverlayCamera();
@@ -314,6 +316,10 @@ void DrawOverlay(const char* caption)
         glLineWidth(LineWidthFor(200));
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
         DrawCenteredText(caption, kCaptionScale, 1.0f, kCaptionZ);
+        if (captionKeys != nullptr) {
+            glLineWidth(LineWidthFor(300));
+            DrawCenteredText(captionKeys, kCaptionKeysScale, 1.0f, kCaptionKeysZ);
+        }
     }
 
     DrawSoundNotice();
@@ -332,7 +338,7 @@ void SetReducedFlashing(bool on)
     reducedFlashing = on;
 }
 
-void DrawWorld(const char* caption)
+void DrawWorld(const char* caption, const char* captionKeys)
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
@@ -348,7 +354,7 @@ void DrawWorld(const char* caption)
     DrawTranslucentRows();
 
     if (world.demo == 0) {
-        DrawOverlay(caption);
+        DrawOverlay(caption, captionKeys);
     }
     CheckGLError("DrawWorld");
 }

@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "render/game_over_view.h"
 #include "render/sound_notice.h"
+#include "screens/help.h"
 #include "screens/texts.h"
 #include "screens/session.h"
 #include "screens/title.h"
@@ -158,6 +159,16 @@ void GameOverCommand(ScreenCommand command)
 {
     if (command == ScreenCommand::Back || command == ScreenCommand::PadBack) {
         QuitFromScreen();
+    } else if (command == ScreenCommand::Choose) {
+        GameOverPress();  // Enter, as a press: back to the title once 1.5 s have passed
+    }
+}
+
+// H shows the help; going back from it leads to the title, where the game over was leading.
+void GameOverKey(unsigned char key)
+{
+    if (key == kHelpKey || key == 'H') {
+        ShowHelp();
     }
 }
 
@@ -186,7 +197,7 @@ const Screen GameOverScreen = {
     .paint = GameOverPaint,
     .press = GameOverPress,
     .point = DoNothing,
-    .key = DoNothing,
+    .key = GameOverKey,
     .command = GameOverCommand,
     .pace = ScreenPace::Display,
     .aims = false,

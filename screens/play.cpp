@@ -11,14 +11,15 @@
 #include "record/recording.h"
 #include "render/world_view.h"
 #include "screens/game_over.h"
+#include "screens/help.h"
 #include "screens/session.h"
+#include "screens/texts.h"
 #include "weapons/laser.h"
 #include "world/step.h"
 #include "world/world.h"
 
 namespace {
 
-constexpr const char* kPausedCaption = "Paused";
 
 double playStartTime = 0.0;    // seconds; clock reading when the current running stretch began
 double playLastTime = 0.0;     // seconds; clock reading at the previous idle tick
@@ -65,7 +66,7 @@ void PlayLeave()
 
 void PlayPaint()
 {
-    DrawWorld(paused ? kPausedCaption : nullptr);
+    DrawWorld(paused ? TextOf(Text::Paused) : nullptr, paused ? TextOf(Text::PausedKeys) : nullptr);
     if (!paused) {
         frameCount += 1;
     }
@@ -116,6 +117,14 @@ void PlayPoint(float x, float y)
     }
 }
 
+// H shows the help, the game paused behind it.
+void PlayKey(unsigned char key)
+{
+    if (key == kHelpKey || key == 'H') {
+        ShowHelp();
+    }
+}
+
 void PlayCommand(ScreenCommand command)
 {
     switch (command) {
@@ -131,8 +140,11 @@ void PlayCommand(ScreenCommand command)
             TogglePlayPause();
         }
         break;
+    case ScreenCommand::Choose:
+        PlayPress();  // Enter fires, as the gamepad's south button does
+        break;
     default:
-        break;  // the moves and Choose mean nothing here
+        break;  // the arrows aim through the point slot, held as the d-pad is
     }
 }
 
@@ -145,7 +157,7 @@ const Screen PlayScreen = {
     .paint = PlayPaint,
     .press = PlayPress,
     .point = PlayPoint,
-    .key = DoNothing,
+    .key = PlayKey,
     .command = PlayCommand,
     .pace = ScreenPace::FrameCap,
     .aims = true,
@@ -166,6 +178,13 @@ void TogglePlayPause()
         SetScreenWantsNoFrames(false);
     }
     SetPlayRunning(!paused);
+}
+
+void PausePlay()
+{
+    if (!paused) {
+        TogglePlayPause();
+    }
 }
 
 void StartPlayUnpaused()

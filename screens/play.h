@@ -14,6 +14,9 @@ extern const Screen PlayScreen;
 // screen, or while no screen is current.
 void TogglePlayPause();
 
+// Pauses play if it runs (the help shown over it); a paused game stays paused.
+void PausePlay();
+
 // A new game starts running: called before the play screen is entered for one.
 void StartPlayUnpaused();
 

@@ -28,7 +28,6 @@
 
 namespace {
 
-constexpr const char* kPausedCaption = "Paused";
 constexpr double kEndHold = 2.0;  // seconds the last frame of the recorded game stays before it leads back
 // Steps one idle tick may take: a recording of zero-length steps cannot hold the window up for long.
 constexpr int kMostStepsPerTick = 100000;
@@ -188,7 +187,7 @@ void ReplayLeave()
 void ReplayPaint()
 {
     TellAspect();
-    DrawWorld(paused ? kPausedCaption : nullptr);
+    DrawWorld(paused ? TextOf(Text::Paused) : nullptr, paused ? TextOf(Text::ReplayPausedKeys) : nullptr);
     DrawReplayMarks({markLine, aboutLine, ReplayProgress()});
 }
 

@@ -7,6 +7,7 @@ namespace {
 const Screen* currentScreen = nullptr;  // none until start-up enters the title screen
 const Screen* hiddenScreen = nullptr;   // the screen to restore when the window shows again
 bool noFrames = false;  // the current screen asks for no frames (play paused); false after every switch
+bool takesText = false;  // the current screen takes every key as typed text; false after every switch
 ScreenHooks hooks{nullptr, nullptr, nullptr, nullptr};
 
 }  // namespace
@@ -26,6 +27,7 @@ void SetScreen(const Screen* screen)
     }
     currentScreen = screen;
     noFrames = false;  // a screen that wants no frames says so again in its enter
+    takesText = false;
     if (hooks.install != nullptr) {
         hooks.install(screen);
     }
@@ -71,6 +73,16 @@ void SetScreenWantsNoFrames(bool wanted)
 bool ScreenWantsNoFrames()
 {
     return noFrames;
+}
+
+void SetScreenTakesText(bool takes)
+{
+    takesText = currentScreen != nullptr && takes;
+}
+
+bool ScreenTakesText()
+{
+    return takesText;
 }
 
 void PressScreen()

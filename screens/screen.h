@@ -83,6 +83,13 @@ void RestoreHiddenScreen();
 void SetScreenWantsNoFrames(bool noFrames);
 bool ScreenWantsNoFrames();
 
+// While set, the current screen takes every key as typed text (a name being typed): the shell hands
+// it every character, the game's own keys (Q, P, M, N, the volume's, Space) included; Esc and Enter
+// still reach it as Back and Choose. Every switch of screens clears it. Does nothing while no screen
+// is current.
+void SetScreenTakesText(bool takes);
+bool ScreenTakesText();
+
 // The shell's way in for a press, a pointed aim, a key and a command: each goes to the current
 // screen, and to nowhere while none is current.
 void PressScreen();

@@ -11,10 +11,13 @@
 #include "keep/score_keeper.h"
 #include "platform/clock.h"
 #include "render/title_view.h"
+#include "screens/help.h"
+#include "screens/options.h"
 #include "screens/play.h"
 #include "screens/scores.h"
 #include "screens/texts.h"
 #include "screens/session.h"
+#include "screens/texts.h"
 #include "world/random.h"
 #include "world/step.h"
 #include "world/view.h"
@@ -105,7 +108,7 @@ void TitleTick()
 void TitlePaint()
 {
     const CrawlFrame frame = TitleCrawlLayout(titleElapsed, firstLine, windowHeight);
-    DrawTitleView(frame.lines.data(), frame.count, demoRunning != 0, bestLine);
+    DrawTitleView(frame.lines.data(), frame.count, demoRunning != 0, bestLine, TextOf(Text::TitleKeys));
 }
 
 // A press starts a player's game: the session starts it with its recording.
@@ -116,18 +119,24 @@ void TitlePress()
     SetScreen(&PlayScreen);  // its enter action starts the play timing
 }
 
-// Esc and the gamepad's Back quit the game from here.
+// Esc and the gamepad's Back quit the game from here; Enter starts one, as a press does.
 void TitleCommand(ScreenCommand command)
 {
     if (command == ScreenCommand::Back || command == ScreenCommand::PadBack) {
         QuitFromScreen();
+    } else if (command == ScreenCommand::Choose) {
+        TitlePress();
     }
 }
 
-// S shows the scores.
+// H shows the help, O the options, S the scores.
 void TitleKey(unsigned char key)
 {
-    if (key == kScoresKey || key == 'S') {
+    if (key == kHelpKey || key == 'H') {
+        ShowHelp();
+    } else if (key == kOptionsKey || key == 'O') {
+        ShowOptions();
+    } else if (key == kScoresKey || key == 'S') {
         ShowScores();
     }
 }

@@ -122,6 +122,7 @@ e2e_pass "the next start sends the game that waited"
 
 # A board that takes the connection and never answers (stopped; the system still accepts for it):
 # the game's end sends to it and waits, and Q leaves at once all the same, the game in the outbox.
+taken=$(grep -c 'POST /api/v1/recordings 201' "$board_log")
 kill -STOP "$board_pid"
 play_to_game_over
 deadline=$(e2e_deadline 30)
@@ -135,3 +136,25 @@ kill -CONT "$board_pid"
 e2e_expect_clean_exit "a board that never answers"
 [ "$(ls "$E2E_DATA/outbox" | grep -c '^[0-9a-f]\{16\}\.vrec$')" = 1 ] || e2e_fail "the unanswered game left the outbox"
 e2e_pass "Q leaves at once while a board keeps the game waiting, and the game stays in the outbox"
+
+# --no-keep sends nothing: a game played to its end leaves the board and the outbox as they were.
+# (The board, going on again, first answers the request the game that left sent it.)
+answered_left() {
+    [ "$(grep -c 'POST /api/v1/recordings 201' "$board_log")" -gt "$taken" ]
+}
+deadline=$(e2e_deadline 30)
+until answered_left; do
+    e2e_past "$deadline" && e2e_fail "the board going on again did not answer the request it held"
+    sleep 0.05
+done
+posts=$(grep -c 'POST /api/v1/recordings' "$board_log")
+E2E_GAME_ARGS="--window --mute --no-keep --board $board_url/"
+e2e_start_game "$warp"
+play_to_game_over
+e2e_key Q
+e2e_wait_exit 10
+e2e_expect_clean_exit "a game with --no-keep"
+[ "$(grep -c 'POST /api/v1/recordings' "$board_log")" = "$posts" ] || e2e_fail "--no-keep sent a game to the board"
+grep -q '^Board: ' "$E2E_OUT" && e2e_fail "--no-keep showed a board's answer: $(grep '^Board: ' "$E2E_OUT")"
+[ "$(ls "$E2E_DATA/outbox" | wc -l)" = 1 ] || e2e_fail "--no-keep touched the outbox"
+e2e_pass "--no-keep sends nothing"

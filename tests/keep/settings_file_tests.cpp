@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "keep/settings_file.h"
+#include "keep/player_name.h"
 #include "keep/settings_keeper.h"
 #include "keep_fixture.h"
 
@@ -151,6 +152,32 @@ TEST_F(SettingsFileTest, AFolderThatCannotBeWrittenIsSaidOnceAndTheFileStays)
     const std::string said = TakeSettingsFailure();
     EXPECT_NE(said.find("Read-only file system"), std::string::npos) << said;
     EXPECT_EQ(TakeSettingsFailure(), "") << "the failure is handed out once";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SettingsFileTest, TheChosenNameIsKeptWithTheGameAndTheLoginNameComesBackWithoutIt)
+{
+    const struct {
+        const char* what;
+        std::string chosen;
+        std::string kept;
+    } cases[] = {
+        {"a chosen name", "Ace", "Ace"},
+        {"made safe as a login name is", "two words\x01", "two_words?"},
+        {"none: the login name", "", "tester"},
+    };
+    OpenScoreKeeping();
+    int score = 100;
+    for (const auto& c : cases) {
+        ChoosePlayerName(c.chosen);
+        score += 100;  // each game ranks first
+        KeepFinishedGame(RecordedGame(score));
+        EXPECT_EQ(KnownScoreTable().entries[0].name, c.kept) << c.what;
+    }
+    ChoosePlayerName("");
 }
 
 }  // namespace

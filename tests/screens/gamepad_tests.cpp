@@ -20,12 +20,16 @@
 #include <cstdlib>
 
 #include "app/input.h"
+#include "app/option_rows.h"
+#include "audio/sound.h"
 #include "keep/score_keeper.h"
 #include "record/recording.h"
 #include "app/startup.h"
 #include "app/window.h"
 #include "platform/gamepad.h"
 #include "screens/game_over.h"
+#include "screens/help.h"
+#include "screens/options.h"
 #include "screens/play.h"
 #include "screens/test_clock.h"
 #include "screens/title.h"
@@ -369,6 +373,36 @@ TEST_P(GamepadBackTest, QuitsAsEscDoes)
 INSTANTIATE_TEST_SUITE_P(Screens, GamepadBackTest,
                          testing::Values(BackCase{"Title", false, 0}, BackCase{"GameOver", true, 1}),
                          [](const testing::TestParamInfo<BackCase>& info) { return std::string(info.param.what); });
+
+// On the menus the d-pad and the stick move the choice a step per push, the south button chooses and
+// Back goes back; none of them starts a game.
+TEST_F(GamepadTest, TheDpadAndStickMoveThroughTheOptionsSouthChangesAndBackGoesBack)
+{
+    SetVolume(100);
+    SetMuted(false);
+    ConnectOptionRows(GameOptions{}, {});
+    GlutKeyboard('o', 0, 0);
+    ASSERT_EQ(CurrentScreen(), &OptionsScreen);
+    Press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);  // sound
+    Stick(0, 32767);                         // music: the stick pushed down once...
+    Stick(0, 30000);                         // ...and held there moves no further
+    Stick(0, 0);
+    Press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);  // volume
+    Press(SDL_CONTROLLER_BUTTON_DPAD_UP);    // music
+    Press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);  // volume
+    Press(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(Volume(), 0) << "south chose the volume's row: up from full goes round to silence";
+    Press(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    EXPECT_EQ(Volume(), 100) << "left steps down, round to full";
+    EXPECT_FALSE(Muted());
+    EXPECT_EQ(CurrentScreen(), &OptionsScreen);
+    Press(SDL_CONTROLLER_BUTTON_BACK);
+    EXPECT_EQ(CurrentScreen(), &TitleScreen) << "Back leaves the options for the title, not the game";
+    GlutKeyboard('h', 0, 0);
+    ASSERT_EQ(CurrentScreen(), &HelpScreen);
+    Press(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(CurrentScreen(), &TitleScreen) << "south leaves the help";
+}
 
 TEST_F(GamepadTest, BackInPlayPausesAndAPausedGameStaysPaused)
 {

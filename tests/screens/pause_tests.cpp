@@ -214,6 +214,17 @@ Changes Compare(const std::vector<unsigned char>& a, const std::vector<unsigned 
     return changes;
 }
 
+// The rows of the frame, bottom up, in which the paused frame differs from the running one.
+std::vector<bool> ChangedRows(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
+{
+    std::vector<bool> rows(480, false);
+    for (int y = 0; y < 480; ++y) {
+        rows[static_cast<std::size_t>(y)] =
+            std::memcmp(&a[static_cast<std::size_t>(y * 640 * 3)], &b[static_cast<std::size_t>(y * 640 * 3)], 640 * 3) != 0;
+    }
+    return rows;
+}
+
 TEST_F(PauseTest, ThePausedViewIsTheSameFrameWithPausedInWhiteInTheMiddle)
 {
     glutReshapeWindow(640, 480);
@@ -225,11 +236,26 @@ TEST_F(PauseTest, ThePausedViewIsTheSameFrameWithPausedInWhiteInTheMiddle)
     PressSpaceAt(1600);
     Draw(1);
     const std::vector<unsigned char> paused = ShownFrame();
-    // The caption stands in the middle half of the width and the middle fifth of the height.
-    const Changes changes = Compare(running, paused, 160, 480, 192, 288);
+    // The caption stands in the middle fifth of the height and its keys' line under it, both in the
+    // middle nine tenths of the width.
+    const Changes changes = Compare(running, paused, 32, 608, 120, 288);
     EXPECT_GT(changes.insideWhite, 300);
     EXPECT_EQ(changes.outside, 0);
     EXPECT_EQ(changes.inside, changes.insideWhite);  // nothing but the white strokes was added
+
+    // Two bands of white: "Paused", and under it, apart from it and smaller, the keys that resume,
+    // quit and show the help.
+    const std::vector<bool> rows = ChangedRows(running, paused);
+    std::vector<std::pair<int, int>> bands;  // lowest and highest row of each, bottom up
+    for (int y = 0; y < 480; ++y) {
+        if (rows[static_cast<std::size_t>(y)] && (y == 0 || !rows[static_cast<std::size_t>(y - 1)])) {
+            bands.push_back({y, y});
+        } else if (rows[static_cast<std::size_t>(y)]) {
+            bands.back().second = y;
+        }
+    }
+    ASSERT_EQ(bands.size(), 2u);
+    EXPECT_LT(bands[0].second - bands[0].first, bands[1].second - bands[1].first) << "the keys' line is the smaller";
 }
 
 }  // namespace

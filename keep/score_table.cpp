@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "common/whole_number.h"
 #include "world/view.h"
@@ -184,6 +185,23 @@ ParsedTable Damaged(std::string problem)
     return parsed;
 }
 
+
+// The table's first line: nothing when it names this format, else what reading the file comes to.
+std::optional<ParsedTable> RefusedHeader(std::string_view line, const std::string& at)
+{
+    int version = 0;
+    if (!ParseHeader(line, version)) {
+        return Damaged(at + "not a score table (the first line is " + Shown(line) + ")");
+    }
+    if (version != kTableFormatVersion) {
+        ParsedTable parsed;
+        parsed.status = TableParse::OtherVersion;
+        parsed.problem = "made by another version of the format (" + std::string(line) + ")";
+        return parsed;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::string FormatScoreTable(const ScoreTable& table)
@@ -233,14 +251,8 @@ ParsedTable ParseScoreTable(std::string_view text)
             return Damaged(at + "longer than " + std::to_string(kMaxLineBytes) + " bytes");
         }
         if (!headerSeen) {
-            int version = 0;
-            if (!ParseHeader(line, version)) {
-                return Damaged(at + "not a score table (the first line is " + Shown(line) + ")");
-            }
-            if (version != kTableFormatVersion) {
-                parsed.status = TableParse::OtherVersion;
-                parsed.problem = "made by another version of the format (" + std::string(line) + ")";
-                return parsed;
+            if (std::optional<ParsedTable> refused = RefusedHeader(line, at)) {
+                return *refused;
             }
             headerSeen = true;
             continue;

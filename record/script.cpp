@@ -342,6 +342,31 @@ std::string CheckRecordingLength(const ReaderState& state)
     return {};
 }
 
+// A step's count and game time added to the run's, which a recording may not take past a day.
+std::string CountStep(const ScriptCommand& command, ReaderState& state)
+{
+    state.steps += static_cast<std::uint64_t>(command.count);
+    state.seconds += command.dt * command.count;
+    return state.result->facts.isRecording ? CheckRecordingLength(state) : std::string();
+}
+
+// A new window size: the size from here on, and the run's first when no game input came before it.
+std::string ApplyWindow(const std::vector<std::string_view>& words, ReaderState& state, ScriptCommand& command)
+{
+    std::string error = ParseWindow(words, command);
+    if (!error.empty()) {
+        return error;
+    }
+    state.width = command.width;
+    state.height = command.height;
+    if (!state.gameStarted && !state.result->facts.hasWindow) {
+        state.result->facts.hasWindow = true;
+        state.result->facts.windowWidth = command.width;
+        state.result->facts.windowHeight = command.height;
+    }
+    return {};
+}
+
 // The command's arguments checked; a command for the run goes to the sink or into the list.
 std::string ApplyShape(const CommandShape& shape, const std::vector<std::string_view>& words, ReaderState& state,
                        ScriptCommand& command)
@@ -371,27 +396,14 @@ std::string ApplyShape(const CommandShape& shape, const std::vector<std::string_
             state.pointKnown = false;
         }
         if (command.kind == CommandKind::Step && error.empty()) {
-            state.steps += static_cast<std::uint64_t>(command.count);
-            state.seconds += command.dt * command.count;
-            if (state.result->facts.isRecording) {
-                error = CheckRecordingLength(state);
-            }
+            error = CountStep(command, state);
         }
         break;
     case Shape::StoredDt:
         return ParseStoredDt(words, state);
     case Shape::Window:
         command.kind = CommandKind::Window;
-        error = ParseWindow(words, command);
-        if (error.empty()) {
-            state.width = command.width;
-            state.height = command.height;
-        }
-        if (error.empty() && !state.gameStarted && !state.result->facts.hasWindow) {
-            state.result->facts.hasWindow = true;
-            state.result->facts.windowWidth = command.width;
-            state.result->facts.windowHeight = command.height;
-        }
+        error = ApplyWindow(words, state, command);
         break;
     case Shape::Check:
         command.kind = CommandKind::Check;

@@ -187,7 +187,7 @@ void ReplayLeave()
 void ReplayPaint()
 {
     TellAspect();
-    DrawWorld(paused ? TextOf(Text::Paused) : nullptr);
+    DrawWorld(paused ? TextOf(Text::Paused) : nullptr, paused ? TextOf(Text::ReplayPausedKeys) : nullptr);
     DrawReplayMarks({markLine, aboutLine, ReplayProgress()});
 }
 

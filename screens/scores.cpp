@@ -2,6 +2,7 @@
 // proofs come from the score view, filled off the drawing thread, of which it takes a copy each tick.
 #include "screens/scores.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
@@ -32,6 +33,7 @@ int chosen = 0;                 // a row, or the row count for the action row
 int pointed = -1;               // the row under the mouse pointer, -1 for none
 bool pointing = false;          // the pointer moved since the last key: a press acts on its row
 bool asking = false;            // the question whether to clear the table stands
+bool watching = false;          // a replay was started from here: coming back keeps the chosen row
 std::string notice;             // what the screen says of its own (a recording that cannot be played)
 bool noticeWarns = false;
 std::string status;             // what the view says (reading, checking, a table that cannot be read)
@@ -142,8 +144,9 @@ void TakeView()
     if (view.clear == ClearState::Cleared) {
         ForgetKnownScoreTable();  // the title's best line goes with the table
     }
-    chosen = std::min(chosen, RowCount() + (HasAction() ? 1 : 0) - 1);
-    chosen = std::max(chosen, 0);
+    if (view.read) {  // the chosen row stays in the table as it now stands
+        chosen = std::max(std::min(chosen, RowCount() + (HasAction() ? 1 : 0) - 1), 0);
+    }
     FormatStatus();
 }
 
@@ -155,7 +158,10 @@ void Say(const std::string& text, bool warns)
 
 void ScoresEnter()
 {
-    chosen = 0;
+    if (!watching) {
+        chosen = 0;
+    }
+    watching = false;
     pointed = -1;
     pointing = false;
     asking = false;
@@ -190,6 +196,7 @@ void Watch(int row)
     }
     notice.clear();
     StartReplay(&ScoresScreen, AsciiName(entry.entry.name));
+    watching = true;
     SetScreen(&ReplayScreen);
 }
 

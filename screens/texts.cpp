@@ -118,6 +118,7 @@ constexpr TextRow kTexts[] = {
     {Text::ReplaySpeedFour, "", "4x"},
     {Text::ReplayAbout, "dss", "%d points  %s  %s"},
     {Text::ReplayAboutNoName, "ds", "%d points  %s"},
+    {Text::ReplayPausedKeys, "", "Space - Go on    Left, Right or [ ] - Speed    Esc - Back"},
 
     {Text::HudLevel, "d", "Level %d"},
     {Text::GameOverResult, "sdd", "%s    Score %d    Level %d"},

@@ -121,6 +121,7 @@ enum class Text : std::uint16_t {
     ReplaySpeedFour,
     ReplayAbout,       // %d %s %s: the recording's score, the player's name and the date
     ReplayAboutNoName, // %d %s: the score and the date, for a recording no entry of the table names
+    ReplayPausedKeys,  // under "Paused" in a paused replay
 
     // Play's HUD and the game over.
     HudLevel,  // %d: the level, small in the bottom-left corner of play

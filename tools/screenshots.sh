@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Remakes the README's screenshots from the real game: title with its crawl over the attract demo,
-# play with the HUD and a laser beam, the game-over screen, the scores screen and a replay, each
-# 640 x 480, into OUT_DIR (BUILD_DIR/screenshots by default; docs/screenshots replaces the committed
-# ones). Runs under an X
-# server and a window manager of its own, with the game's clock sped up so that the game ends soon.
+# play with the HUD and a laser beam, the game-over screen, the scores screen, a replay, the help and
+# the options, each 640 x 480, into OUT_DIR (BUILD_DIR/screenshots by default; docs/screenshots
+# replaces the committed ones). Runs under an X server and a window manager of its own, with the
+# game's clock sped up so that the game ends soon.
 # Usage: screenshots.sh BUILD_DIR [OUT_DIR] (a build with the tests, for the time-warp library)
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -97,6 +97,26 @@ e2e_shot replay
 e2e_hud_shown || e2e_fail "the replay capture shows no HUD"
 keep replay "$E2E_SHOT"
 e2e_key Escape
+e2e_key Escape
+
+# shot_when NAME KIND MINIMUM: captures until one shows at least MINIMUM pixels of the colour kind
+# between a fifth and a half of the height (a menu page's first rows).
+shot_when() {
+    local deadline
+    deadline=$(e2e_deadline 30)
+    until e2e_shot "$1" && e2e_count_pixels "$2" 0 20 100 30 && [ "$E2E_COUNT" -ge "$3" ]; do
+        e2e_past "$deadline" && e2e_fail "no capture of the $1 screen showed it"
+        sleep 0.1
+    done
+}
+
+# Help and options: H on the title, Esc back to it, O there.
+e2e_key h
+shot_when help orange 1000
+keep help "$E2E_SHOT"
+e2e_key Escape o
+shot_when options sky 300
+keep options "$E2E_SHOT"
 e2e_key Escape
 e2e_key Escape
 e2e_wait_exit 10

@@ -276,7 +276,7 @@ TEST_P(ScoresWatchTest, ChoosesTheSecondEntryWatchesItAndComesBack)
         break;
     case Way::Pad:
         PlugInPad();
-        CommandScreen(ScreenCommand::Down);  // the d-pad's move on a screen that does not aim
+        PadPress(SDL_CONTROLLER_BUTTON_DPAD_DOWN);  // a move down the rows on a screen that does not aim
         PadPress(SDL_CONTROLLER_BUTTON_A);
         break;
     }
@@ -297,6 +297,11 @@ TEST_P(ScoresWatchTest, ChoosesTheSecondEntryWatchesItAndComesBack)
         break;
     }
     EXPECT_EQ(CurrentScreen(), &ScoresScreen) << GetParam().name;
+    // Back on the scores, the second row is still the chosen one, lit in white.
+    Settle();
+    const std::vector<unsigned char> frame = Frame();
+    EXPECT_GE(Count(frame, Hue::White, RowTop(1), RowTop(1) + RowHeight()), 100) << GetParam().name;
+    EXPECT_LT(Count(frame, Hue::White, RowTop(0), RowTop(0) + RowHeight()), 10) << GetParam().name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Scores, ScoresWatchTest,

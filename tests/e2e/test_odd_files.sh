@@ -152,7 +152,12 @@ start_and_leave() {  # NAME WORDS...: the game starts, says each of WORDS on a l
     started=$(e2e_now_ms)
     e2e_start_game
     for said in "$@"; do
-        grep -q -F -- "$said" "$E2E_ERR" || e2e_fail "$name: no line saying '$said'"
+        # Said as the table is first read, which may come just after the window shows.
+        deadline=$(e2e_deadline 10)
+        until grep -q -F -- "$said" "$E2E_ERR"; do
+            e2e_past "$deadline" && e2e_fail "$name: no line saying '$said'"
+            sleep 0.05
+        done
     done
     e2e_key Escape
     e2e_wait_exit 10

@@ -25,7 +25,7 @@ PacingPlan PlanPacing(int maxFps, double refreshHz);
 // How many of Mesa's software rasterizer threads the paced rate needs for frames of that many pixels
 // (the full screen's: F1 or F4 can make the window that at any time; 0 when unknown): one for every
 // 30 frames a second, or one for every 40 million pixels a second, whichever asks more, at least 1
-// and at most the cores the game may run on; 0 (Mesa's own choice, one per core) when play is not
+// and at most the machine's cores; 0 (Mesa's own choice, one per core) when play is not
 // paced. Mesa reads the count once, as GL starts, so it is chosen for the largest frame.
 int RasterizerThreadsFor(const PacingPlan& plan, int cores, double pixels);
 

@@ -1,7 +1,6 @@
 // Process entry: our options, the window, the window-level callbacks and GLUT's main loop.
 #include <GL/freeglut.h>
 
-#include <sched.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -52,18 +51,14 @@ int PrintText(const char* text, bool outputClosed)
 }
 
 // Mesa's software rasterizer wakes a thread per core for every frame, which a paced frame does
-// not need: where the player has not chosen a count, the paced rate's and the screen's is taken,
-// of the cores the game may run on (taskset, a container's share). Before GL starts; other drivers
-// do not read it.
+// not need: where the player has not chosen a count, the paced rate's and the screen's is taken.
+// The machine's cores bound it, not the few a process may be held to (taskset): on two cores shared
+// with other work, five threads held 107 to 130 frames a second at 1920 x 1080 and 144 Hz where two
+// held 86. Before GL starts; other drivers do not read it.
 void ChooseRasterizerThreads(const DisplayProbe& probe)
 {
     const char* chosen = std::getenv("LP_NUM_THREADS");
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    long cores = sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 0;
-    if (cores <= 0) {
-        cores = sysconf(_SC_NPROCESSORS_ONLN);
-    }
+    const long cores = sysconf(_SC_NPROCESSORS_ONLN);
     const double pixels = static_cast<double>(probe.screenWidth) * static_cast<double>(probe.screenHeight);
     const int threads = RasterizerThreadsFor(FramePacing(), cores > 0 ? static_cast<int>(cores) : 1, pixels);
     if ((chosen == nullptr || chosen[0] == '\0') && threads > 0) {

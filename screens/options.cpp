@@ -28,6 +28,12 @@ std::string settingsPath;  // empty: nothing kept in this run
 int chosen = 0;
 int pointed = -1;           // the row under the mouse pointer, -1 for none
 bool pointing = false;      // the pointer moved since the last key or pad move: a press acts on its row
+// Where the pointer was last reported, as fractions of the window, once a report has come since
+// entering, which only says where the pointer stands (a window shown or focused under a pointer
+// that has not moved reports it too).
+float pointerX = 0.0f;
+float pointerY = 0.0f;
+bool pointerKnown = false;
 bool typing = false;        // the chosen row's text is being typed
 std::string typed;          // what has been typed so far
 std::string notice;         // shown above the keys from the first failure on; empty while none
@@ -103,6 +109,7 @@ void OptionsEnter()
     chosen = 0;
     pointed = -1;
     pointing = false;
+    pointerKnown = false;
     typing = false;
 }
 
@@ -163,11 +170,15 @@ void OptionsPress()
     ChangeChosen(1, true);
 }
 
-// The mouse pointer chooses the row it is over; the gamepad's stick and d-pad reach the screen as
-// moves (commands), not here.
+// The mouse pointer, once it moves, chooses the row it is over; the gamepad's stick and d-pad
+// reach the screen as moves (commands), not here.
 void OptionsPoint(float x, float y)
 {
-    if (typing) {
+    const bool moved = pointerKnown && (x != pointerX || y != pointerY);
+    pointerKnown = true;
+    pointerX = x;
+    pointerY = y;
+    if (typing || !moved) {
         return;
     }
     const MenuLayout layout = LayoutMenuPage(ShownCount(), windowWidth, windowHeight);

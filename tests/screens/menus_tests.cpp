@@ -336,7 +336,13 @@ TEST_F(MenusTest, TheMouseChoosesTheRowItPointsAtAndAClickChangesIt)
 {
     Key('o');
     ASSERT_EQ(CurrentScreen(), &OptionsScreen);
-    PointAtRow(3, kOptionRows);  // the volume
+    // The pointer where it stood as the options came up (over the frame pacing's row) chooses
+    // nothing: Enter changes the first row.
+    GlutMotion(320, 240);
+    Key(kEnter);
+    WaitForSettingsKept();
+    EXPECT_EQ(ReadAll(settingsPath), "reduce-flashing\n");
+    PointAtRow(3, kOptionRows);  // once it moves, the row under it: the volume
     GlutMouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 200, 0);
     EXPECT_EQ(Volume(), 0) << "stepping up from full goes round to silence";
     const int lit = Paint().WhiteMiddle();

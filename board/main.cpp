@@ -43,6 +43,9 @@ int main(int argc, char** argv)
 {
     const bool outputClosed = (OpenClosedStandardStreams() & 2u) != 0;
     IgnoreBrokenPipe();
+    // A file grown past its limit is a failed write, which the database reports as full, not the
+    // end of the server.
+    signal(SIGXFSZ, SIG_IGN);
     const BoardOptionsParse parsed = ParseBoardOptions(argc, argv);
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "vektrel-board: %s\n", parsed.error.c_str());

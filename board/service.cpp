@@ -43,6 +43,12 @@ std::condition_variable settled;   // a check was written back
 // it changed has missed nothing, however the wake-up and the look interleave.
 std::uint64_t addedCount = 0;
 std::uint64_t settledCount = 0;
+// Checks whose verdict could not be written (a full or lost database), by id, with the reason: the
+// submission waiting for one is answered 503 at once. Under eventMutex.
+std::map<std::string, std::string> unwritten;
+// What keeps the workers from the database, while it does (empty when they reach it): a waiting
+// submission is answered 503 with it rather than waiting for a check that cannot be taken.
+std::string workerTrouble;
 
 std::uint64_t Count(const std::uint64_t& count)
 {
@@ -120,11 +126,7 @@ std::map<std::string, int> tries;  // id -> checks of it in this process that ga
 bool GiveUp(const std::string& id)
 {
     std::lock_guard<std::mutex> hold(triesMutex);
-    if (++tries[id] < kMostTries) {
-        return false;
-    }
-    tries.erase(id);
-    return true;
+    return ++tries[id] >= kMostTries;  // kept: a check that keeps failing is refused at once from then on
 }
 
 // One worker: takes a pending check, runs it, writes the verdict back (the request that waits for
@@ -138,6 +140,11 @@ void Work(int number)
             LogLine("worker " + std::to_string(number) + ": " + error + "; trying again every second");
         }
         down = true;
+        {
+            std::lock_guard<std::mutex> hold(eventMutex);
+            workerTrouble = error;
+        }
+        Bump(settledCount, settled);
         std::unique_lock<std::mutex> hold(eventMutex);
         newWork.wait_for(hold, kRetryDatabase, [] { return stopping.load(); });
     };
@@ -160,6 +167,8 @@ void Work(int number)
         if (down) {
             LogLine("worker " + std::to_string(number) + ": the database answers again");
             down = false;
+            std::lock_guard<std::mutex> hold(eventMutex);
+            workerTrouble.clear();
         }
         if (!got) {
             std::unique_lock<std::mutex> hold(eventMutex);
@@ -182,6 +191,11 @@ void Work(int number)
         }
         if (!store->Settle(check, verdict, &error)) {
             store->Release(check);
+            {
+                std::lock_guard<std::mutex> hold(eventMutex);
+                unwritten[check.id] = error;
+            }
+            Bump(settledCount, settled);
             trouble(error);
             continue;
         }
@@ -271,6 +285,18 @@ SubmitResult SubmitRecording(const std::string& recording, const std::string& na
             result.status = SubmitStatus::Refused;
             result.error = result.entry.error;
             return result;
+        }
+        {
+            std::lock_guard<std::mutex> hold(eventMutex);
+            if (const auto failed = unwritten.find(id); failed != unwritten.end()) {
+                result.error = failed->second;  // Unavailable: sent again later, it is checked again
+                unwritten.erase(failed);
+                return result;
+            }
+            if (!workerTrouble.empty()) {
+                result.error = workerTrouble;
+                return result;
+            }
         }
         if (std::chrono::steady_clock::now() >= deadline || stopping) {
             result.status = SubmitStatus::NotChecked;

@@ -49,6 +49,9 @@ std::map<std::string, std::string> unwritten;
 // What keeps the workers from the database, while it does (empty when they reach it): a waiting
 // submission is answered 503 with it rather than waiting for a check that cannot be taken.
 std::string workerTrouble;
+// Reports of workerTrouble so far, under eventMutex: a submission that reached the database itself
+// takes only a report made after that as its answer, not one from before the database came back.
+std::uint64_t troubleCount = 0;
 
 std::uint64_t Count(const std::uint64_t& count)
 {
@@ -140,13 +143,17 @@ void Work(int number)
             LogLine("worker " + std::to_string(number) + ": " + error + "; trying again every second");
         }
         down = true;
+        std::uint64_t seenAdded = 0;
         {
             std::lock_guard<std::mutex> hold(eventMutex);
             workerTrouble = error;
+            troubleCount += 1;
+            seenAdded = addedCount;
         }
         Bump(settledCount, settled);
+        // A new submission reached the database, so it may be back: try again at once.
         std::unique_lock<std::mutex> hold(eventMutex);
-        newWork.wait_for(hold, kRetryDatabase, [] { return stopping.load(); });
+        newWork.wait_for(hold, kRetryDatabase, [&] { return stopping.load() || addedCount != seenAdded; });
     };
     while (!stopping) {
         std::string error;
@@ -264,6 +271,7 @@ SubmitResult SubmitRecording(const std::string& recording, const std::string& na
             return result;
         }
     }
+    const std::uint64_t troubleSeen = Count(troubleCount);
     Bump(addedCount, newWork);
     // The connection goes back between looks: a board with many waiting senders holds few.
     const auto deadline = std::chrono::steady_clock::now() + kMostWait;
@@ -293,7 +301,7 @@ SubmitResult SubmitRecording(const std::string& recording, const std::string& na
                 unwritten.erase(failed);
                 return result;
             }
-            if (!workerTrouble.empty()) {
+            if (!workerTrouble.empty() && troubleCount != troubleSeen) {
                 result.error = workerTrouble;
                 return result;
             }

@@ -109,6 +109,28 @@ void VisitRows(Out& out, const Rows& rows)
     out.Text("]");
 }
 
+// The missiles' and the explosions' pools, slot by slot, in the line's order.
+template <typename Out>
+void VisitObjects(Out& out, const World& world)
+{
+    out.Key("missiles");
+    VisitPool(out, world.missiles, [&out](const Missile& missile) {
+        out.Text("\"active\":");
+        out.Int(missile.active);
+        out.Key("position");
+        out.Vector(missile.position);
+        out.Key("velocity");
+        out.Vector(missile.velocity);
+    });
+    out.Key("explosions");
+    VisitPool(out, world.explosions, [&out](const Explosion& explosion) {
+        out.Text("\"life\":");
+        out.Float(explosion.life);
+        out.Key("center");
+        out.Vector(explosion.center);
+    });
+}
+
 // The state's fields in the line's order, handed to a writer: the line's text (LineBuffer) or the
 // running digest's bytes (StateFold). The one list of what "the state" is.
 template <typename Out>
@@ -154,22 +176,7 @@ void VisitState(Out& out, const World& world, std::uint64_t step, bool gameOver)
     VisitRows(out, world.barrierRows);
     out.Key("gunRows");
     VisitRows(out, world.gunRows);
-    out.Key("missiles");
-    VisitPool(out, world.missiles, [&out](const Missile& missile) {
-        out.Text("\"active\":");
-        out.Int(missile.active);
-        out.Key("position");
-        out.Vector(missile.position);
-        out.Key("velocity");
-        out.Vector(missile.velocity);
-    });
-    out.Key("explosions");
-    VisitPool(out, world.explosions, [&out](const Explosion& explosion) {
-        out.Text("\"life\":");
-        out.Float(explosion.life);
-        out.Key("center");
-        out.Vector(explosion.center);
-    });
+    VisitObjects(out, world);
     out.Key("gameOver");
     out.Text(gameOver ? "true}\n" : "false}\n");
     out.Flag(gameOver);

@@ -22,18 +22,10 @@ e2e_tmp=""
 
 # ---- lifetime ------------------------------------------------------------------------------------
 
+# shellcheck source=../support/stop_pid.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../support/stop_pid.sh"
 e2e_stop_pid() {
-    local pid=$1
-    [ -n "$pid" ] || return 0
-    kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null; return 0; }
-    kill -TERM "$pid" 2>/dev/null
-    for _ in $(seq 1 30); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    return 0
+    stop_pid "$1"
 }
 
 e2e_cleanup() {

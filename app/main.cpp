@@ -23,9 +23,9 @@
 #include "platform/session_bus.h"
 #include "platform/standard_streams.h"
 #include "platform/window_manager.h"
-#include "record/recording.h"
 #include "render/gl_error.h"
 #include "screens/replay.h"
+#include "screens/scores.h"
 #include "world/view.h"
 
 namespace {
@@ -70,20 +70,6 @@ int FailUsage(const std::string& error)
 {
     std::fprintf(stderr, "vektrel: %s\n%s\n", error.c_str(), kUsageHint);
     return kUsageError;
-}
-
-// --scores' check of an entry: its recording played headless, as vektrel-sim --verify plays it.
-// Called before any window or game exists.
-PlayedRecording PlayForProof(const std::string& path)
-{
-    const VerifyResult result = VerifyRecording(path);
-    PlayedRecording played;
-    played.matched = result.status == VerifyStatus::Proven;
-    played.score = result.score;
-    played.level = result.level;
-    played.rows = result.rows;
-    played.problem = result.message;
-    return played;
 }
 
 // --replay's recording: "best" and "last" name the kept ones, anything else is a path. Read and

@@ -132,35 +132,68 @@ bool GiveUp(const std::string& id)
     return ++tries[id] >= kMostTries;  // kept: a check that keeps failing is refused at once from then on
 }
 
+// A worker kept from the database: said once in the log and told to every waiting submission, then a
+// second's wait, or less when a new submission shows the database may be back.
+void ReportTrouble(int number, bool& down, const std::string& error)
+{
+    if (!down) {
+        LogLine("worker " + std::to_string(number) + ": " + error + "; trying again every second");
+    }
+    down = true;
+    std::uint64_t seenAdded = 0;
+    {
+        std::lock_guard<std::mutex> hold(eventMutex);
+        workerTrouble = error;
+        troubleCount += 1;
+        seenAdded = addedCount;
+    }
+    Bump(settledCount, settled);
+    // A new submission reached the database, so it may be back: try again at once.
+    std::unique_lock<std::mutex> hold(eventMutex);
+    newWork.wait_for(hold, kRetryDatabase, [&] { return stopping.load() || addedCount != seenAdded; });
+}
+
+enum class CheckEnd { Settled, Again, Unwritten };
+
+// A taken check run and its verdict written back; a check with no verdict goes back to pending, and
+// a verdict the database would not take leaves the check pending and its submission told why.
+CheckEnd RunCheck(int number, Store& store, PendingCheck& check, std::string* error)
+{
+    Verdict verdict = CheckRecording(check.recording, limits);
+    if (verdict.failed && !GiveUp(check.id)) {
+        // No verdict this time (a child that died, a machine too loaded for the wall limit):
+        // pending again, for this worker or another.
+        LogLine("worker " + std::to_string(number) + ": " + check.id + ": " + verdict.error + "; it is checked again");
+        store.Release(check);
+        return CheckEnd::Again;
+    }
+    if (verdict.failed) {
+        verdict.error = "the check could not be run to its end " + std::to_string(kMostTries) + " times: " + verdict.error;
+    }
+    if (verdict.proven) {
+        ReadRecordingHeader(check.recording, &verdict);
+    }
+    if (!store.Settle(check, verdict, error)) {
+        store.Release(check);
+        std::lock_guard<std::mutex> hold(eventMutex);
+        unwritten[check.id] = *error;
+        return CheckEnd::Unwritten;
+    }
+    return CheckEnd::Settled;
+}
+
 // One worker: takes a pending check, runs it, writes the verdict back (the request that waits for
 // it logs it); a lost database is opened again every second, said once in the log.
 void Work(int number)
 {
     std::unique_ptr<Store> store;
     bool down = false;
-    const auto trouble = [&](const std::string& error) {
-        if (!down) {
-            LogLine("worker " + std::to_string(number) + ": " + error + "; trying again every second");
-        }
-        down = true;
-        std::uint64_t seenAdded = 0;
-        {
-            std::lock_guard<std::mutex> hold(eventMutex);
-            workerTrouble = error;
-            troubleCount += 1;
-            seenAdded = addedCount;
-        }
-        Bump(settledCount, settled);
-        // A new submission reached the database, so it may be back: try again at once.
-        std::unique_lock<std::mutex> hold(eventMutex);
-        newWork.wait_for(hold, kRetryDatabase, [&] { return stopping.load() || addedCount != seenAdded; });
-    };
     while (!stopping) {
         std::string error;
         if (store == nullptr || store->Broken()) {
             store = opener(&error);
             if (store == nullptr) {
-                trouble(error);
+                ReportTrouble(number, down, error);
                 continue;
             }
         }
@@ -168,7 +201,7 @@ void Work(int number)
         bool got = false;
         const std::uint64_t seen = Count(addedCount);
         if (!store->Take(&check, &got, &error)) {
-            trouble(error);
+            ReportTrouble(number, down, error);
             continue;
         }
         if (down) {
@@ -182,31 +215,14 @@ void Work(int number)
             newWork.wait_for(hold, kPollEvery, [&] { return addedCount != seen || stopping; });
             continue;
         }
-        Verdict verdict = CheckRecording(check.recording, limits);
-        if (verdict.failed && !GiveUp(check.id)) {
-            // No verdict this time (a child that died, a machine too loaded for the wall limit):
-            // pending again, for this worker or another.
-            LogLine("worker " + std::to_string(number) + ": " + check.id + ": " + verdict.error + "; it is checked again");
-            store->Release(check);
-            continue;
-        }
-        if (verdict.failed) {
-            verdict.error = "the check could not be run to its end " + std::to_string(kMostTries) + " times: " + verdict.error;
-        }
-        if (verdict.proven) {
-            ReadRecordingHeader(check.recording, &verdict);
-        }
-        if (!store->Settle(check, verdict, &error)) {
-            store->Release(check);
-            {
-                std::lock_guard<std::mutex> hold(eventMutex);
-                unwritten[check.id] = error;
-            }
-            Bump(settledCount, settled);
-            trouble(error);
+        const CheckEnd end = RunCheck(number, *store, check, &error);
+        if (end == CheckEnd::Again) {
             continue;
         }
         Bump(settledCount, settled);
+        if (end == CheckEnd::Unwritten) {
+            ReportTrouble(number, down, error);
+        }
     }
 }
 

@@ -85,40 +85,54 @@ private:
     std::size_t used_ = 0;
 };
 
+// A pool as a list of objects, every slot in order, its fields written by fields(item).
+template <typename Out, typename Pool, typename Fields>
+void VisitPool(Out& out, const Pool& pool, Fields fields)
+{
+    out.Text("[");
+    for (std::size_t i = 0; i < pool.size(); ++i) {
+        out.Text(i == 0 ? "{" : ",{");
+        fields(pool[i]);
+        out.Text("}");
+    }
+    out.Text("]");
+}
+
+// A row table as a list of its whole numbers, the ship's row first.
+template <typename Out, typename Rows>
+void VisitRows(Out& out, const Rows& rows)
+{
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        out.Text(i == 0 ? "[" : ",");
+        out.Unsigned(rows[i]);
+    }
+    out.Text("]");
+}
+
+// The missiles' and the explosions' pools, slot by slot, in the line's order.
+template <typename Out>
+void VisitObjects(Out& out, const World& world)
+{
+    out.Key("missiles");
+    VisitPool(out, world.missiles, [&out](const Missile& missile) {
+        out.Text("\"active\":");
+        out.Int(missile.active);
+        out.Key("position");
+        out.Vector(missile.position);
+        out.Key("velocity");
+        out.Vector(missile.velocity);
+    });
+    out.Key("explosions");
+    VisitPool(out, world.explosions, [&out](const Explosion& explosion) {
+        out.Text("\"life\":");
+        out.Float(explosion.life);
+        out.Key("center");
+        out.Vector(explosion.center);
+    });
+}
+
 // The state's fields in the line's order, handed to a writer: the line's text (LineBuffer) or the
 // running digest's bytes (StateFold). The one list of what "the state" is.
-template <typename Out>
-void VisitMissiles(Out& out, const World& world)
-{
-    out.Text("[");
-    for (int i = 0; i < kMissileCount; ++i) {
-        const Missile& missile = world.missiles[i];
-        out.Text(i == 0 ? "{\"active\":" : ",{\"active\":");
-        out.Int(missile.active);
-        out.Text(",\"position\":");
-        out.Vector(missile.position);
-        out.Text(",\"velocity\":");
-        out.Vector(missile.velocity);
-        out.Text("}");
-    }
-    out.Text("]");
-}
-
-template <typename Out>
-void VisitExplosions(Out& out, const World& world)
-{
-    out.Text("[");
-    for (int i = 0; i < kExplosionCount; ++i) {
-        const Explosion& explosion = world.explosions[i];
-        out.Text(i == 0 ? "{\"life\":" : ",{\"life\":");
-        out.Float(explosion.life);
-        out.Text(",\"center\":");
-        out.Vector(explosion.center);
-        out.Text("}");
-    }
-    out.Text("]");
-}
-
 template <typename Out>
 void VisitState(Out& out, const World& world, std::uint64_t step, bool gameOver)
 {
@@ -159,21 +173,10 @@ void VisitState(Out& out, const World& world, std::uint64_t step, bool gameOver)
     out.Vector(world.shotPoint);
 
     out.Key("barrierRows");
-    for (int i = 0; i < kRowCount; ++i) {
-        out.Text(i == 0 ? "[" : ",");
-        out.Unsigned(world.barrierRows[i]);
-    }
-    out.Text("]");
+    VisitRows(out, world.barrierRows);
     out.Key("gunRows");
-    for (int i = 0; i < kRowCount; ++i) {
-        out.Text(i == 0 ? "[" : ",");
-        out.Int(world.gunRows[i]);
-    }
-    out.Text("]");
-    out.Key("missiles");
-    VisitMissiles(out, world);
-    out.Key("explosions");
-    VisitExplosions(out, world);
+    VisitRows(out, world.gunRows);
+    VisitObjects(out, world);
     out.Key("gameOver");
     out.Text(gameOver ? "true}\n" : "false}\n");
     out.Flag(gameOver);

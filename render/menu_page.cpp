@@ -22,7 +22,7 @@ constexpr float kKeysLine = -0.92f;
 constexpr float kWidestStep = 0.16f;  // rows of a short page stand no farther apart than this
 constexpr float kCapitalHeight = 100.0f;  // of the stroke font's capitals, in font units
 constexpr float kCapitalsPerStep = 0.55f; // a row's capitals fill this share of its step
-constexpr float kHeadingGrowth = 1.6f;    // the heading's size over a row's
+constexpr float kHeadingCapitals = 0.12f; // the heading's capitals, as a share of the half-height, on every page
 constexpr float kFootShrink = 0.8f;       // the notice's and the keys' size under a row's
 constexpr float kFootCapitalsMost = 0.07f; // and their capitals at most this share of the half-height
 constexpr float kUsableWidth = 0.94f;     // share of the view's width the page may fill
@@ -164,7 +164,7 @@ void DrawMenuPage(const MenuPage& page)
     LoadOverlayCamera();
     glDisable(GL_DEPTH_TEST);
 
-    const float headingScale = kHeadingGrowth * layout.scale;
+    const float headingScale = kHeadingCapitals * layout.halfHeight / kCapitalHeight;
     glLineWidth(LineWidthFor(headingScale, layout, windowHeight));
     Colour(kOrange, 1.0f);
     DrawCentred(page.heading, headingScale, layout.headingZ, layout);

@@ -33,6 +33,7 @@ constexpr HelpLine kHelpLines[] = {
     {Text::HelpMinimiseKey, Text::HelpMinimise},
     {Text::HelpQuitKey, Text::HelpQuit},
     {Text::HelpHudKey, Text::HelpHud},
+    {Text::HelpShieldsKey, Text::HelpShields},
     {Text::HelpFlashingKey, Text::HelpFlashing},
 };
 constexpr int kControlRows = static_cast<int>(std::size(kHelpLines));

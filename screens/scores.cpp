@@ -39,19 +39,6 @@ bool noticeWarns = false;
 std::string status;             // what the view says (reading, checking, a table that cannot be read)
 bool statusWarns = false;
 
-// The recording played to its end in a child process, as vektrel-sim --verify plays it.
-PlayedRecording PlayForProof(const std::string& path)
-{
-    const VerifyResult result = VerifyRecording(path);
-    PlayedRecording played;
-    played.matched = result.status == VerifyStatus::Proven;
-    played.score = result.score;
-    played.level = result.level;
-    played.rows = result.rows;
-    played.problem = result.message;
-    return played;
-}
-
 int RowCount()
 {
     return static_cast<int>(std::min(view.rows.size(), kTableSize));
@@ -323,6 +310,18 @@ void ScoresPaint()
 }
 
 }  // namespace
+
+PlayedRecording PlayForProof(const std::string& path)
+{
+    const VerifyResult result = VerifyRecording(path);
+    PlayedRecording played;
+    played.matched = result.status == VerifyStatus::Proven;
+    played.score = result.score;
+    played.level = result.level;
+    played.rows = result.rows;
+    played.problem = result.message;
+    return played;
+}
 
 const Screen ScoresScreen = {
     .enter = ScoresEnter,

@@ -49,6 +49,8 @@ enum class Text : std::uint16_t {
     HelpQuit,
     HelpHudKey,
     HelpHud,
+    HelpShieldsKey,
+    HelpShields,
     HelpFlashingKey,
     HelpFlashing,
     HelpSettingsKey,

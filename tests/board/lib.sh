@@ -14,17 +14,10 @@ mkdir -p "$board_tmp/home/.config" "$board_tmp/home/.cache" "$board_tmp/home/.lo
 export HOME=$board_tmp/home XDG_CONFIG_HOME=$board_tmp/home/.config XDG_CACHE_HOME=$board_tmp/home/.cache \
     XDG_DATA_HOME=$board_tmp/home/.local/share XDG_STATE_HOME=$board_tmp/home/.local/state
 
+# shellcheck source=../support/stop_pid.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../support/stop_pid.sh"
 board_stop_pid() {
-    local pid=$1
-    kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null; return 0; }
-    kill -TERM "$pid" 2>/dev/null
-    for _ in $(seq 1 100); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    return 0
+    stop_pid "$1" 10
 }
 
 board_cleanup() {

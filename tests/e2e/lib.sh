@@ -22,18 +22,10 @@ e2e_tmp=""
 
 # ---- lifetime ------------------------------------------------------------------------------------
 
+# shellcheck source=../support/stop_pid.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../support/stop_pid.sh"
 e2e_stop_pid() {
-    local pid=$1
-    [ -n "$pid" ] || return 0
-    kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null; return 0; }
-    kill -TERM "$pid" 2>/dev/null
-    for _ in $(seq 1 30); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -KILL "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-    return 0
+    stop_pid "$1"
 }
 
 e2e_cleanup() {
@@ -107,13 +99,14 @@ e2e_start_bare_x() {
     # A loaded machine running several tests' servers at once can take some seconds to bring one up.
     local deadline
     deadline=$(e2e_deadline 30)
-    until [ -s "$fdfile" ]; do
+    # The display's number is ready once its whole line is written.
+    until grep -q -x '[0-9][0-9]*' "$fdfile" 2>/dev/null; do
         kill -0 "$e2e_xvfb_pid" 2>/dev/null || e2e_fail "Xvfb did not start: $(tail -n 5 "$e2e_tmp/xvfb.log")"
         e2e_past "$deadline" && break
         sleep 0.1
     done
-    [ -s "$fdfile" ] || e2e_fail "Xvfb gave no display in 30 s: $(tail -n 5 "$e2e_tmp/xvfb.log")"
-    export DISPLAY=":$(head -n 1 "$fdfile")"
+    grep -q -x '[0-9][0-9]*' "$fdfile" 2>/dev/null || e2e_fail "Xvfb gave no display in 30 s: $(tail -n 5 "$e2e_tmp/xvfb.log")"
+    export DISPLAY=":$(grep -x '[0-9][0-9]*' "$fdfile" | head -n 1)"
     E2E_SCREEN_W=${geometry%x*}
     E2E_SCREEN_H=${geometry#*x}
 }

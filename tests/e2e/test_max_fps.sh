@@ -74,6 +74,9 @@ above() {
 }
 
 # option | where | lowest rate | highest rate
+# (At the display's 60 a loaded machine may fall well short; above 34 is still more than the cap of
+# 30 allows, which is what the lowest rate tells; and uncapped, above 70 is more than the display's
+# 66 at most.)
 while IFS='|' read -r option where lowest highest; do
     # shellcheck disable=SC2086
     if [ "$where" = play ]; then play_rate $option; else title_rate $option; fi
@@ -81,12 +84,12 @@ while IFS='|' read -r option where lowest highest; do
     above "$highest" && e2e_fail "${option:-no option}, $where: $RATE frames per second, over $highest"
     e2e_pass "${option:-no option}, $where: $RATE frames per second"
 done <<'CASES'
-|play|40|66
-|title|40|66
+|play|34|66
+|title|34|66
 --max-fps 30|play|5|33
---max-fps=0|play|90|100000
---max-fps 0|title|40|66
---max-fps 1000|title|40|66
+--max-fps=0|play|70|100000
+--max-fps 0|title|34|66
+--max-fps 1000|title|34|66
 CASES
 
 # At one frame a second, a key still acts within the display frame it comes in, on the title and

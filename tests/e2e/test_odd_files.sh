@@ -151,11 +151,12 @@ start_and_leave() {  # NAME WORDS...: the game starts, says each of WORDS on a l
     shift
     started=$(e2e_now_ms)
     e2e_start_game
+    # A line may come after the window does: the kept files are read off the frame's path.
+    local deadline
+    deadline=$(e2e_deadline 30)
     for said in "$@"; do
-        # Said as the table is first read, which may come just after the window shows.
-        deadline=$(e2e_deadline 10)
         until grep -q -F -- "$said" "$E2E_ERR"; do
-            e2e_past "$deadline" && e2e_fail "$name: no line saying '$said'"
+            e2e_past "$deadline" && e2e_fail "$name: no line saying '$said' within 30 s"
             sleep 0.05
         done
     done

@@ -51,8 +51,8 @@ entry=$(grep -v -E '^(#|vektrel-scores|end$)' "$table")
 e2e_pass "the game's end wrote its entry ($score points) in a private folder"
 
 # Back on the title (the game-over screen's table gone from the bottom), the best score stands in its
-# top-left corner.
-e2e_click 50 50
+# top-left corner. The game-over screen leaves by itself after 15 s of game time (1.5 s here): a
+# click to leave it sooner could come too late on a loaded machine and start another game.
 deadline=$(e2e_deadline 30)
 until e2e_shot title && e2e_count_pixels sky 0 60 100 40 && [ "$E2E_COUNT" -lt 20 ] \
     && e2e_count_pixels sky 0 0 40 12 && [ "$E2E_COUNT" -ge 20 ]; do

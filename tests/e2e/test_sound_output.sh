@@ -131,12 +131,13 @@ e2e_key Escape
 e2e_wait_exit 15
 usual_ms=$(( $(e2e_now_ms) - asked ))
 e2e_expect_clean_exit "Esc after the output failed"
-# An Esc with the output blocked takes no longer than this one, which no output held, and a margin
+# An Esc with the output blocked takes no longer than this one, which no output held, the exit's
+# wait of three quarters of a second for the sound to close, and a margin a loaded machine needs:
 # far under the forever a blocked write would hold a game that waited for it.
-[ "$blocked_ms" -le $((usual_ms + 2000)) ] \
+[ "$blocked_ms" -le $((usual_ms + 3000)) ] \
     || e2e_fail "Esc with the output blocked took $blocked_ms ms, against $usual_ms ms with no output to wait for"
 e2e_pass "with every write to the output blocked, Esc ends the game in $blocked_ms ms ($usual_ms ms with none) and status 0"
-[ "$unopened_ms" -le $((usual_ms + 2000)) ] \
+[ "$unopened_ms" -le $((usual_ms + 3000)) ] \
     || e2e_fail "Esc with an output that never opens took $unopened_ms ms, against $usual_ms ms with no output to wait for"
 e2e_pass "with an output that never opens, Esc ends the game in $unopened_ms ms"
 [ "$(sound_off_lines)" -eq 1 ] && [ "$(wc -l <"$E2E_ERR")" -eq 1 ] \

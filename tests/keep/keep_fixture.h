@@ -43,6 +43,27 @@ inline void WriteAll(const std::string& path, const std::string& content)
     out << content;
 }
 
+// Stands in for playing a recording: every recording ends at score 500, level 2, rows 7, except one
+// whose bytes say it does not play to its closing line; one that says "crash" ends the process that
+// plays it.
+inline PlayedRecording StandInPlayer(const std::string& path)
+{
+    const std::string bytes = ReadAll(path);
+    if (bytes == "crash\n") {
+        std::abort();
+    }
+    PlayedRecording played;
+    if (bytes == "tampered\n") {
+        played.problem = "it ends otherwise at step 12";
+        return played;
+    }
+    played.matched = true;
+    played.score = 500;
+    played.level = 2;
+    played.rows = 7;
+    return played;
+}
+
 // What fn wrote on standard error (file descriptor 2).
 inline std::string StderrOf(const std::function<void()>& fn)
 {

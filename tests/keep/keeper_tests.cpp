@@ -22,6 +22,7 @@ using keeptest::CountLines;
 using keeptest::KeepTest;
 using keeptest::ReadAll;
 using keeptest::ReadHead;
+using keeptest::StandInPlayer;
 using keeptest::StderrOf;
 using keeptest::WriteAll;
 
@@ -465,22 +466,6 @@ TEST_F(DamagedTableTest, TheScoresCommandChangesNothingOnDisk)
 }
 
 // ---- proofs -------------------------------------------------------------------------------------
-
-// Stands in for playing a recording: every recording here ends at score 500, level 2, rows 7,
-// except one whose bytes say it does not play to its closing line.
-PlayedRecording StandInPlayer(const std::string& path)
-{
-    PlayedRecording played;
-    if (ReadAll(path) == "tampered\n") {
-        played.problem = "it ends otherwise at step 12";
-        return played;
-    }
-    played.matched = true;
-    played.score = 500;
-    played.level = 2;
-    played.rows = 7;
-    return played;
-}
 
 using ProofTest = KeepTest;
 

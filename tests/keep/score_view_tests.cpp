@@ -20,27 +20,8 @@ namespace {
 
 using keeptest::KeepTest;
 using keeptest::ReadAll;
+using keeptest::StandInPlayer;
 using keeptest::WriteAll;
-
-// Every recording ends at score 500, level 2, rows 7, except one that says it plays otherwise; one
-// that says "crash" ends the process that plays it.
-PlayedRecording StandInPlayer(const std::string& path)
-{
-    const std::string bytes = ReadAll(path);
-    if (bytes == "crash\n") {
-        std::abort();
-    }
-    PlayedRecording played;
-    if (bytes == "tampered\n") {
-        played.problem = "it ends otherwise at step 12";
-        return played;
-    }
-    played.matched = true;
-    played.score = 500;
-    played.level = 2;
-    played.rows = 7;
-    return played;
-}
 
 // The view once every row's proof is known (or the limit, which a loaded machine meets, is past).
 ScoreView SettledView()

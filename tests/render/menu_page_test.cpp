@@ -14,19 +14,6 @@
 
 namespace {
 
-// A window of that size as the game's reshape sets it up, drawn in the bottom left of the test's
-// window and read back from there.
-void UseWindow(int width, int height)
-{
-    windowWidth = width;
-    windowHeight = height;
-    glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(fieldOfView, static_cast<double>(width) / height, nearPlane, farPlane);
-    glMatrixMode(GL_MODELVIEW);
-}
-
 struct Page {
     int width = 0;
     int height = 0;
@@ -48,18 +35,14 @@ struct Page {
 
 Page DrawPage(const MenuPage& page, int width, int height)
 {
-    UseWindow(width, height);
+    UseDrawingArea(width, height);
     glClearColor(0.0f, 0.0f, 0.0f, 0.5f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     DrawMenuPage(page);
     Page read;
     read.width = width;
     read.height = height;
-    read.rgb.assign(static_cast<std::size_t>(width) * height * 3, 0);
-    glFinish();
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, read.rgb.data());
+    read.rgb = ReadBackArea(width, height);
     return read;
 }
 
@@ -71,7 +54,7 @@ protected:
         InitializeGLDefaultState();
         nearPlane = ComputeNearPlane();
     }
-    void TearDown() override { UseWindow(640, 480); }
+    void TearDown() override { UseDrawingArea(640, 480); }
 };
 
 const std::string kLongPath = "/home/a-player-with-a-long-name/.local/share/vektrel/recordings/and/more/folders";

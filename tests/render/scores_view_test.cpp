@@ -18,32 +18,11 @@ struct Shape {
     int width, height;
 };
 
-void SetWindowSize(int width, int height)
-{
-    windowWidth = width;
-    windowHeight = height;
-    glViewport(0, 0, width, height);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(fieldOfView, static_cast<double>(width) / height, nearPlane, farPlane);
-    glMatrixMode(GL_MODELVIEW);
-}
-
 // Whether a pixel of the frame (RGB, bottom row first, width w) is drawn, not black.
 bool Lit(const std::vector<unsigned char>& rgb, int w, int x, int y)
 {
     const unsigned char* p = rgb.data() + 3 * (static_cast<std::size_t>(y) * w + x);
     return p[0] > 40 || p[1] > 40 || p[2] > 40;
-}
-
-std::vector<unsigned char> ReadBack(int width, int height)
-{
-    std::vector<unsigned char> rgb(static_cast<std::size_t>(width) * height * 3);
-    glFinish();
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-    return rgb;
 }
 
 TEST(ScoresView, AFullTableOfTheWidestEntriesFitsEveryShapeWithItsRowsApart)
@@ -71,9 +50,9 @@ TEST(ScoresView, AFullTableOfTheWidestEntriesFitsEveryShapeWithItsRowsApart)
     const Shape shapes[] = {{640, 480}, {640, 360}, {640, 274}, {480, 480}};
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
-        SetWindowSize(shape.width, shape.height);
+        UseDrawingArea(shape.width, shape.height);
         DrawScoresView(view);
-        const std::vector<unsigned char> rgb = ReadBack(shape.width, shape.height);
+        const std::vector<unsigned char> rgb = ReadBackArea(shape.width, shape.height);
         // Nothing reaches the window's left and right edges: every column fits.
         for (int y = 0; y < shape.height; ++y) {
             for (const int x : {0, 1, shape.width - 2, shape.width - 1}) {
@@ -105,7 +84,7 @@ TEST(ScoresView, AFullTableOfTheWidestEntriesFitsEveryShapeWithItsRowsApart)
         EXPECT_EQ(ScoresRowAt(layout, 10, false, static_cast<int>(layout.firstRowTop + layout.rowHeight * 10.5f)), -1);
         EXPECT_EQ(ScoresRowAt(layout, 10, true, static_cast<int>(layout.firstRowTop) - 2), -1) << "above the rows";
     }
-    SetWindowSize(640, 480);
+    UseDrawingArea(640, 480);
 }
 
 }  // namespace

@@ -95,13 +95,7 @@ Frame ReadFrame()
     Frame frame;
     frame.width = windowWidth;
     frame.height = std::max(windowHeight, 0);
-    frame.rgb.assign(static_cast<std::size_t>(frame.width) * frame.height * 3, 0);
-    glFinish();
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    if (frame.height > 0) {
-        glReadPixels(0, 0, frame.width, frame.height, GL_RGB, GL_UNSIGNED_BYTE, frame.rgb.data());
-    }
+    frame.rgb = ReadBackArea(frame.width, frame.height);
     return frame;
 }
 
@@ -206,7 +200,7 @@ protected:
         glutSetWindow(TestWindowId());
         InitializeGLDefaultState();
         nearPlane = ComputeNearPlane();
-        SetWindowSize(kWidth, kHeight);
+        UseDrawingArea(kWidth, kHeight);
         if (modelListBase == 0 || glIsList(modelListBase) == GL_FALSE) {
             world.random.state = 1;
             CompileModelsToDisplayLists();
@@ -225,18 +219,6 @@ protected:
         world.shields = 5;
         world.speed = 1.0f;
         world.demo = 1;
-    }
-
-    // What the reshape does for a window of that size.
-    static void SetWindowSize(int width, int height)
-    {
-        windowWidth = width;
-        windowHeight = height;
-        glViewport(0, 0, width, height);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(fieldOfView, static_cast<double>(width) / std::max(height, 1), nearPlane, farPlane);
-        glMatrixMode(GL_MODELVIEW);
     }
 
     // Draws the World and reads the frame back; anything the frame reports on standard error lands in
@@ -843,7 +825,7 @@ TEST_F(WorldViewTest, LevelMarkShowsSmallInTheBottomLeftCornerClearOfTheOtherTex
     const LevelMarkCase cases[] = {{640, 480, 1}, {640, 480, 12345}, {640, 360, 7}, {640, 274, 3}};
     const auto pale = [](Rgb c) { return c.r > 0.6f && c.g > 0.6f && c.b > 0.6f; };
     for (const LevelMarkCase& c : cases) {
-        SetWindowSize(c.width, c.height);
+        UseDrawingArea(c.width, c.height);
         world.demo = 0;
         world.level = c.level;
         ShowSoundNotice("");  // an empty notice shows nothing
@@ -873,7 +855,7 @@ TEST_F(WorldViewTest, LevelMarkShowsSmallInTheBottomLeftCornerClearOfTheOtherTex
         EXPECT_LT(mark.maxY, notice.minY) << name << ": below the notice's lowest stroke";
         ShowSoundNotice("");
     }
-    SetWindowSize(kWidth, kHeight);
+    UseDrawingArea(kWidth, kHeight);
 }
 
 // The score line is flush left and the shields line flush right whatever their lengths.
@@ -956,7 +938,7 @@ TEST_F(WorldViewTest, LineWidthsFollowTheWindowHeightAndNeverDropBelowOne)
         {300, 150, true, 1.0f},  {160, 99, true, 1.0f},  {640, 0, true, 1.0f},
     };
     for (const WindowCase& c : cases) {
-        SetWindowSize(c.width, c.height);
+        UseDrawingArea(c.width, c.height);
         world.demo = 0;
         world.message = c.message ? "Starting..." : nullptr;
         world.messageFade = 1.0f;

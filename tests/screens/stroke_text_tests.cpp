@@ -39,11 +39,7 @@ Frame ReadFrame()
     Frame frame;
     frame.width = windowWidth;
     frame.height = windowHeight;
-    frame.rgb.assign(static_cast<std::size_t>(frame.width) * frame.height * 3, 0);
-    glFinish();
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, frame.width, frame.height, GL_RGB, GL_UNSIGNED_BYTE, frame.rgb.data());
+    frame.rgb = ReadBackArea(frame.width, frame.height);
     return frame;
 }
 

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
 #include "support/gl_test_window.h"
+#include "world/view.h"
 
 namespace {
 
@@ -69,12 +71,32 @@ int main(int argc, char** argv)
     return RemoveTestHome() ? status : 1;
 }
 
-std::vector<unsigned char> ShownFrame()
+void UseDrawingArea(int width, int height)
 {
-    std::vector<unsigned char> pixels(640 * 480 * 3);
+    windowWidth = width;
+    windowHeight = height;
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(fieldOfView, static_cast<double>(width) / std::max(height, 1), nearPlane, farPlane);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+std::vector<unsigned char> ReadBackArea(int width, int height)
+{
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 3);
     glFinish();
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, 640, 480, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    if (!pixels.empty()) {
+        glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    }
     return pixels;
+}
+
+std::vector<unsigned char> ShownFrame()
+{
+    return ReadBackArea(640, 480);
 }

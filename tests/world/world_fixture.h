@@ -67,8 +67,8 @@ inline std::uint32_t SeedForFirstDraw(int draw, std::uint16_t variant = 0x5a5a) 
     return (next - 2531011u) * inverse;
 }
 
-// How many draws the game made since SeedRandom(seed): reads the generator's next draws and finds
-// them in the reference sequence. Consumes draws; call it last.
+// How many draws the game made since its generator was seeded with seed: reads the generator's next
+// draws and finds them in the reference sequence. Consumes draws; call it last.
 inline int DrawsUsedSince(std::uint32_t seed) {
     int next[4];
     for (int& d : next) d = RandomDraw(world.random);

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -28,11 +29,13 @@ namespace {
 std::mutex knownMutex;
 ScoreTable knownTable;
 Standing lastStanding;
+std::atomic<unsigned> knownTableChanges{0};  // counts every replacement of knownTable
 
 void SetKnownTable(const ScoreTable& table)
 {
     const std::lock_guard<std::mutex> lock(knownMutex);
     knownTable = table;
+    knownTableChanges += 1;
 }
 RecordingPlayer recordingChecker = nullptr;  // what checks a finished game before it goes in; none: none go in
 int recordingsNamed = 0;  // recordings this process has named, for unique names
@@ -473,6 +476,7 @@ void OpenScoreKeeping()
         const std::lock_guard<std::mutex> lock(knownMutex);
         knownTable = {};
         lastStanding = {};
+        knownTableChanges += 1;
     }
     std::string reason;
     const std::string folder = DataFolder(&reason);
@@ -636,6 +640,11 @@ std::string StandingText(const Standing& standing)
     return Ordinal(standing.place) + " of " + std::to_string(standing.tableSize);
 }
 
+unsigned KnownScoreTableChanges()
+{
+    return knownTableChanges.load();
+}
+
 ScoreTable KnownScoreTable()
 {
     const std::lock_guard<std::mutex> lock(knownMutex);
@@ -754,7 +763,8 @@ bool EntryForRecording(const std::string& path, ScoreEntry* entry)
     if (folder.empty() || stat(path.c_str(), &wanted) != 0) {
         return false;
     }
-    for (const ScoreEntry& kept : knownTable.entries) {
+    const ScoreTable table = KnownScoreTable();  // a copy: the keeper may replace it meanwhile
+    for (const ScoreEntry& kept : table.entries) {
         struct stat info {};
         const std::string recording = EntryRecordingPath(kept, folder);
         if (!recording.empty() && stat(recording.c_str(), &info) == 0 && info.st_dev == wanted.st_dev &&
@@ -847,7 +857,9 @@ bool ClearScoreTable(std::string* backupName, std::string* reason)
 
 void ForgetKnownScoreTable()
 {
+    const std::lock_guard<std::mutex> lock(knownMutex);
     knownTable = {};
+    knownTableChanges += 1;
 }
 
 std::string ProofOf(const ScoreEntry& entry, const std::string& folder, RecordingPlayer player)

@@ -68,6 +68,10 @@ std::string StandingText(const Standing& standing);
 // run on a thread of its own: this and LastStanding hand out copies, safe on any thread.
 ScoreTable KnownScoreTable();
 
+// Goes up each time the known table is replaced, so that a screen showing it can tell when to look
+// again without copying it every frame.
+unsigned KnownScoreTableChanges();
+
 // One entry as the screens show it: "1.  1234  alice  level 3  4:3", the name in plain ASCII.
 std::string ScoreLine(const ScoreEntry& entry, int place);
 

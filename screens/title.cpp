@@ -42,11 +42,14 @@ double titleElapsed = 0.0;   // seconds; age of the oldest line still shown
 int firstLine = 0;           // index of the oldest line still shown
 int demoRunning = 0;         // 1 once the demo has been started since entering
 
-// The best game kept, formatted at entry ("Best: 1234  alice"), empty when the table is.
+// The best game kept ("Best: 1234  alice"), empty when the table is: formatted at entry, and again
+// when the table changes meanwhile (a game just ended is kept while the title shows).
 char bestLine[64];
+unsigned bestLineTable = 0;  // KnownScoreTableChanges() when bestLine was formatted
 
 void FormatBestLine()
 {
+    bestLineTable = KnownScoreTableChanges();
     const ScoreTable& table = KnownScoreTable();
     bestLine[0] = '\0';
     if (!table.entries.empty()) {
@@ -90,6 +93,9 @@ void TitleTick()
         }
     }
     titleLastTime = now;
+    if (KnownScoreTableChanges() != bestLineTable) {
+        FormatBestLine();
+    }
     // At most one line goes per tick; after a stall the rest go on the following ticks.
     if (titleElapsed > kLineLifetime) {
         firstLine += 1;
@@ -192,4 +198,9 @@ int TitleFirstLine()
 int TitleDemoRunning()
 {
     return demoRunning;
+}
+
+const char* TitleBestLine()
+{
+    return bestLine;
 }

@@ -25,3 +25,4 @@ CrawlFrame TitleCrawlLayout(double elapsed, int firstLine, std::int32_t windowHe
 double TitleElapsed();     // age in seconds of the oldest line shown
 int TitleFirstLine();      // index of the oldest line shown, 0..7
 int TitleDemoRunning();    // 1 once the attract demo has started since the screen was entered
+const char* TitleBestLine();  // the best game kept as the title shows it, "" when none

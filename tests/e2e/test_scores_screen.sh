@@ -32,10 +32,12 @@ replay_shown() {
 }
 
 # The title: no table below the top (the game-over screen shows one at the bottom, the scores
-# screen from the top down), the best score in the top-left corner.
+# screen from the top down), the best score at the left edge of the top line (the keys line under it
+# alone gives about 60 pixels there, the best score some 500). Until the game is kept the game-over
+# screen shows neither the table nor anything so far left: only its score and level, centred.
 title_shown() {
     e2e_count_pixels sky 0 15 100 85 && [ "$E2E_COUNT" -lt 20 ] \
-        && e2e_count_pixels sky 0 0 40 12 && [ "$E2E_COUNT" -ge 20 ]
+        && e2e_count_pixels sky 0 0 12 12 && [ "$E2E_COUNT" -ge 150 ]
 }
 
 e2e_start_x 800x600  # room for the 640 x 480 window and its frame

@@ -19,6 +19,7 @@
 #include "screens/play.h"
 #include "screens/session.h"
 #include "screens/test_clock.h"
+#include "screens/title.h"
 #include "world/levels.h"
 #include "world/world.h"
 
@@ -130,6 +131,28 @@ TEST_F(SessionTest, TheGamesEndWaitsForNoLockAndTheStandingComesOnceKept)
     ASSERT_EQ(KnownScoreTable().entries.size(), 1u);
     EXPECT_EQ(KnownScoreTable().entries[0].score, 77);
     AbandonRecording();
+}
+
+// A game kept only once the title shows (the lock held past the game-over screen) is the title's best
+// from the next tick on, without leaving the title.
+TEST_F(SessionTest, TheTitleShowsAGameKeptWhileItIsShown)
+{
+    StartSession();
+    world.score = 55;
+    world.shields = 0;
+    const int held = open((data + "/vektrel/scores.lock").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    ShipHit(world);
+    EndSession();
+    SetScreen(&TitleScreen);
+    TitleScreen.tick();
+    EXPECT_STREQ(TitleBestLine(), "") << "a best shown before the game is kept";
+    close(held);
+    WaitForKeeping();
+    testclock::Advance(20);
+    TitleScreen.tick();
+    EXPECT_EQ(std::string(TitleBestLine()).rfind("Best: 55  ", 0), 0u) << TitleBestLine();
+    SetScreen(nullptr);
 }
 
 // A game left before its end (the window hidden, then Esc) is not kept: no report of its end came.

@@ -94,6 +94,11 @@ bool WriteFileDurably(const std::string& folder, const std::string& name, const 
         *reason = std::strerror(errno);
         return false;
     }
+    // A file that was there keeps the permissions its owner gave it; a new one is the owner's alone.
+    struct stat old {};
+    if (::stat((folder + "/" + name).c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        (void)::fchmod(fd, old.st_mode & 07777);
+    }
     bool ok = WriteAll(fd, content, reason);
     if (ok && calls.fsync(fd) != 0) {
         *reason = std::strerror(errno);

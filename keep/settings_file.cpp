@@ -1,6 +1,12 @@
 // Reading the settings file, and changing it a line at a time. Holds no state.
 #include "keep/settings_file.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
 #include "keep/durable_file.h"
 #include "keep/folders.h"
 
@@ -19,6 +25,25 @@ std::string Trimmed(const std::string& text)
 bool IsNameCharacter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+}
+
+// Where path leads: itself when it is not a symlink (or not there), else the absolute path of the
+// file its links end at. A link to nothing is refused, as there is no file to rewrite in place.
+bool LinkTarget(const std::string& path, std::string* target, std::string* reason)
+{
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+        *target = path;
+        return true;
+    }
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) {
+        *reason = std::string("a link to no file: ") + std::strerror(errno);
+        return false;
+    }
+    *target = resolved;
+    std::free(resolved);
+    return true;
 }
 
 // The setting a line names, as ParseSettings reads it; empty for a comment, a blank line, a line too
@@ -104,16 +129,24 @@ bool ChangeSettingsFile(const std::string& path, const std::vector<SettingChange
         *reason = "not a file's path: " + path;
         return false;
     }
-    const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
-    const std::string name = path.substr(slash + 1);
-    if (!MakeFolders(folder, reason)) {
+    const std::string linkFolder = slash == 0 ? "/" : path.substr(0, slash);
+    if (!MakeFolders(linkFolder, reason)) {
         return false;
     }
-    const FolderLock lock(folder, kSettingsLockName);  // another game may be changing it too
+    const FolderLock lock(linkFolder, kSettingsLockName);  // another game may be changing it too
     if (!lock.locked()) {
         *reason = lock.reason();
         return false;
     }
+    // A settings file that is a link (a dotfile manager's) is rewritten where it points, so that the
+    // link stays a link; the new file is renamed into the target's own folder.
+    std::string target = path;
+    if (!LinkTarget(path, &target, reason)) {
+        return false;
+    }
+    const std::size_t targetSlash = target.rfind('/');
+    const std::string folder = targetSlash == 0 ? "/" : target.substr(0, targetSlash);
+    const std::string name = target.substr(targetSlash + 1);
     std::string text;
     unsigned long long size = 0;
     switch (ReadFileBounded(path, kMaxSettingsBytes, &text, &size, reason)) {

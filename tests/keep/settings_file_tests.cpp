@@ -110,6 +110,56 @@ TEST_F(SettingsFileTest, AMissingFileAndFolderAreMade)
     EXPECT_TRUE(read.problems.empty());
 }
 
+// A dotfile manager's layout: the settings file a link into another folder, relative or absolute,
+// perhaps through a second link. The change lands in the file the links end at, the links stay links,
+// and the file keeps the permissions its owner gave it. A link to nothing is refused and left alone.
+TEST_F(SettingsFileTest, ALinkedFileIsChangedWhereItLivesAndTheLinkStays)
+{
+    namespace fs = std::filesystem;
+    const std::string path = SettingsFilePath();
+    const fs::path dotfiles = fs::path(path).parent_path().parent_path() / "dotfiles";
+    fs::create_directories(fs::path(path).parent_path());
+    fs::create_directories(dotfiles);
+    const std::string real = (dotfiles / "vektrel.conf").string();
+    const struct {
+        const char* what;
+        std::string linkTo;  // what the settings file links to
+        std::string middle;  // a second link it goes through, made to point at real; "" for none
+    } cases[] = {
+        {"an absolute link", real, ""},
+        {"a relative link", "../dotfiles/vektrel.conf", ""},
+        {"a link to a link", (dotfiles / "current.conf").string(), (dotfiles / "current.conf").string()},
+    };
+    for (const auto& c : cases) {
+        fs::remove(path);
+        fs::remove(real);
+        if (!c.middle.empty()) {
+            fs::remove(c.middle);
+            fs::create_symlink(real, c.middle);
+        }
+        WriteAll(real, "# mine\nvolume = 40\n");
+        fs::permissions(real, fs::perms(0644));
+        fs::create_symlink(c.linkTo, path);
+        std::string reason;
+        ASSERT_TRUE(ChangeSettingsFile(path, {Set("volume", "volume = 70")}, &reason)) << c.what << ": " << reason;
+        EXPECT_TRUE(fs::is_symlink(path)) << c.what << ": the link was replaced";
+        EXPECT_EQ(fs::read_symlink(path).string(), c.linkTo) << c.what;
+        EXPECT_EQ(ReadAll(real), "# mine\nvolume = 70\n") << c.what;
+        EXPECT_EQ(fs::status(real).permissions() & fs::perms::all, fs::perms(0644)) << c.what;
+        if (!c.middle.empty()) {
+            EXPECT_TRUE(fs::is_symlink(c.middle)) << c.what << ": the second link was replaced";
+        }
+    }
+    fs::remove(path);
+    fs::remove(real);
+    fs::create_symlink(real, path);
+    std::string reason;
+    EXPECT_FALSE(ChangeSettingsFile(path, {Set("mute", "mute")}, &reason));
+    EXPECT_NE(reason.find("a link to no file"), std::string::npos) << reason;
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_FALSE(fs::exists(real));
+}
+
 TEST_F(SettingsFileTest, AFileThatCannotBeReadWholeIsNotRewritten)
 {
     const std::string path = SettingsFilePath();

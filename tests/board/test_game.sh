@@ -122,6 +122,15 @@ e2e_pass "the next start sends the game that waited"
 
 # A board that takes the connection and never answers (stopped; the system still accepts for it):
 # the game's end sends to it and waits, and Q leaves at once all the same, the game in the outbox.
+# held_at_board: how many bytes the stopped board's connections hold unread, from the kernel's table.
+held_at_board() {
+    local hex _ local_address state queues held=0
+    hex=$(printf '%04X' "$port")
+    while read -r _ local_address _ state queues _; do
+        [ "${local_address##*:}" = "$hex" ] && [ "$state" = 01 ] && held=$((held + 16#${queues#*:}))
+    done < <(tail -n +2 /proc/net/tcp)
+    echo "$held"
+}
 taken=$(grep -c 'POST /api/v1/recordings 201' "$board_log")
 kill -STOP "$board_pid"
 play_to_game_over
@@ -130,12 +139,20 @@ until [ "$(ls "$E2E_DATA/outbox" 2>/dev/null | grep -c '^[0-9a-f]\{16\}\.vrec$')
     e2e_past "$deadline" && e2e_fail "the game did not reach the outbox"
     sleep 0.05
 done
+# The game is kept, then sent: Q comes once the whole recording has reached the board, which holds it
+# unanswered.
+outboxed=$(stat -c %s "$E2E_DATA"/outbox/*.vrec)
+deadline=$(e2e_deadline 60)
+until [ "$(held_at_board)" -ge "$outboxed" ]; do
+    e2e_past "$deadline" && e2e_fail "the game did not send its $outboxed bytes to the board (held: $(held_at_board))"
+    sleep 0.05
+done
 e2e_key Q
 e2e_wait_exit 10
 kill -CONT "$board_pid"
 e2e_expect_clean_exit "a board that never answers"
 [ "$(ls "$E2E_DATA/outbox" | grep -c '^[0-9a-f]\{16\}\.vrec$')" = 1 ] || e2e_fail "the unanswered game left the outbox"
-e2e_pass "Q leaves at once while a board keeps the game waiting, and the game stays in the outbox"
+e2e_pass "Q leaves at once while a board keeps the game ($outboxed bytes, all sent) waiting, and the game stays in the outbox"
 
 # --no-keep sends nothing: a game played to its end leaves the board and the outbox as they were.
 # (The board, going on again, first answers the request the game that left sent it.)

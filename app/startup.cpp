@@ -84,6 +84,9 @@ void StopSdl()
     if (sdlStartup.joinable()) {
         StopAudioOutput();
         const auto deadline = std::chrono::steady_clock::now() + kExitWait;
+        // The disk's waits run while the sound closes, and before this one can end the process: the
+        // session's exit step would otherwise be cut off, its recording's line unsaid.
+        LeaveSession();
         while (!soundKept.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }

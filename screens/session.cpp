@@ -79,6 +79,11 @@ bool KeeperIdle()
 // game. The table is never torn by it (it is only ever renamed into place).
 void LeaveKeeping()
 {
+    static bool left = false;
+    if (left) {
+        return;
+    }
+    left = true;
     const std::string abandoned = AbandonRecording();
     if (!abandoned.empty()) {
         std::fprintf(stderr, "vektrel: %s\n", abandoned.c_str());
@@ -221,6 +226,11 @@ void WaitForKeeping()
     while (!KeeperIdle()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+}
+
+void LeaveSession()
+{
+    LeaveKeeping();
 }
 
 void StartKeeping()

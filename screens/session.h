@@ -29,6 +29,12 @@ void EndSession();
 // goes on (a test); the game itself never waits for it.
 void WaitForKeeping();
 
+// The session's part of the program's exit, run once however many ask (the exit itself, and the sound's
+// exit step, which runs it before its own wait so that a slow sound device cannot cut it off): a game
+// still played keeps its prefix (its writer gets 0.5 s), a keeping under way gets 0.3 s. Past either,
+// one line says what becomes of the game and the process ends at once with status 0.
+void LeaveSession();
+
 // After the table is first read at start-up: the keeper puts finished games not yet in the table
 // into it (KeepPendingGames), without the title waiting for it.
 void StartKeeping();

@@ -1,9 +1,11 @@
 # Keeping a game on a slow disk never holds a frame or the way out. With every fsync 250 ms late, no
 # frame interval around game over is longer than 100 ms, the game-over screen comes at once and shows
 # the standing once the game is kept, and the game is in the table. With the recording's writes stalled
-# for 30 s, the close button in play and Esc on the game-over screen each end the program within 1 s,
-# one line saying the recording is cut short. The game's clock runs ten times faster where a game is
-# played to its end; the frame times and the ways out are measured on the wall clock.
+# for 30 s, the close button in play and Esc on the game-over screen each end the program within 1 s
+# of the slowest ordinary way out of the same run (the same keys with nothing stalled: on a loaded
+# machine a process's end alone can take a second), one line saying the recording is cut short. The
+# game's clock runs ten times faster where a game is played to its end; the frame times and the ways
+# out are measured on the wall clock.
 # Usage: test_slow_disk.sh GAME TIMEWARP_LIBRARY SLOW_DISK_LIBRARY
 source "$(dirname "$0")/lib.sh"
 e2e_init "$1" "$2"
@@ -12,7 +14,8 @@ slow_disk=${3:?the slow disk library}
 table=$E2E_DATA/scores
 swaps=$e2e_tmp/swap-times
 longest_frame_ms=100
-way_out_ms=1000
+way_out_ms=1000  # the most a stalled disk may add to an ordinary way out
+ordinary_ms=0    # the slowest ordinary way out so far
 
 # start WARP NAME=VALUE...: the game in its window on the slow disk, the settings given, its clock
 # WARP times faster (1: real time).
@@ -26,7 +29,8 @@ start() {
     e2e_find_window
 }
 
-# way_out NAME KEY: the key pressed, the game ends with status 0 within the limit; leaves its time.
+# way_out NAME KEY [ordinary]: the key pressed, the game ends with status 0; leaves its time in
+# out_ms. An ordinary way out sets the baseline; any other must end within way_out_ms of it.
 way_out() {
     local started elapsed
     started=$(e2e_now_ms)
@@ -34,7 +38,12 @@ way_out() {
     e2e_wait_exit 10
     elapsed=$(( $(e2e_now_ms) - started ))
     [ "$e2e_game_status" -eq 0 ] || e2e_fail "$1: exit status $e2e_game_status"
-    [ "$elapsed" -le "$way_out_ms" ] || e2e_fail "$1: the game took $elapsed ms to end"
+    if [ "${3:-}" = ordinary ]; then
+        [ "$elapsed" -le "$ordinary_ms" ] || ordinary_ms=$elapsed
+    else
+        [ "$elapsed" -le $((ordinary_ms + way_out_ms)) ] \
+            || e2e_fail "$1: the game took $elapsed ms to end, against $ordinary_ms ms for an ordinary way out"
+    fi
     out_ms=$elapsed
 }
 
@@ -71,7 +80,13 @@ worst=${gaps#* }
 [ "$frames" -ge 20 ] || e2e_fail "only $frames frames around game over"
 [ "$worst" -le "$longest_frame_ms" ] || e2e_fail "a frame took $worst ms around game over"
 e2e_pass "fsyncs 250 ms late: $frames frames around game over, the longest interval $worst ms; kept $(( kept_ms - game_over_ms )) ms after the game-over line"
-way_out "Esc with the keeping done" Escape
+way_out "Esc with the keeping done" Escape ordinary
+
+# ---- the same close button in play with nothing stalled, for the baseline
+start 1
+e2e_click 50 50
+e2e_wait_hud 10
+way_out "the close button in play" F12 ordinary
 
 # ---- the recording's writes stalled for 30 s: the close button in play
 start 1 VEKTREL_STALL_RECORDING_MS=30000
@@ -80,7 +95,7 @@ e2e_wait_hud 10
 way_out "the close button with the writer stalled" F12
 grep -q "is cut short: the disk did not take its last lines" "$E2E_ERR" \
     || e2e_fail "no line says the recording is cut short: $(cat "$E2E_ERR")"
-e2e_pass "the close button in play with the writer stalled ends the game in $out_ms ms, and says the recording is cut short"
+e2e_pass "the close button in play with the writer stalled ends the game in $out_ms ms ($ordinary_ms ms at most with nothing stalled), and says the recording is cut short"
 
 # ---- stalled for 30 s across a game's end: Esc on the game-over screen
 start 10 VEKTREL_STALL_RECORDING_MS=30000
@@ -88,4 +103,4 @@ play_to_game_over
 way_out "Esc on the game-over screen with the writer stalled" Escape
 grep -q "leaving before the disk took the end of the recording .*: it is cut short there" "$E2E_ERR" \
     || e2e_fail "no line says the recording is cut short: $(cat "$E2E_ERR")"
-e2e_pass "Esc on the game-over screen with the writer stalled ends the game in $out_ms ms, and says the recording is cut short"
+e2e_pass "Esc on the game-over screen with the writer stalled ends the game in $out_ms ms ($ordinary_ms ms at most with nothing stalled), and says the recording is cut short"

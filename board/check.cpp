@@ -84,9 +84,12 @@ void OutOfTime(int)
 }
 
 // A child: plays the recording in file and writes its id and verdict to out. Never returns.
-[[noreturn]] void RunCheck(int file, int out, const CheckRequest& request)
+[[noreturn]] void RunCheck(int file, int out, const CheckRequest& request, pid_t checker)
 {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != checker) {
+        _exit(1);  // the checker died before the line above took hold: nobody waits for this check
+    }
     const int low = file < out ? file : out;
     const int high = file < out ? out : file;
     close_range(3, static_cast<unsigned>(low) - 1, 0);
@@ -134,6 +137,7 @@ void OutOfTime(int)
     reap.sa_handler = SIG_IGN;
     reap.sa_flags = SA_NOCLDWAIT;  // children are reaped by the system
     sigaction(SIGCHLD, &reap, nullptr);
+    const pid_t checker = getpid();
     for (;;) {
         CheckRequest request{};
         iovec data{&request, sizeof request};
@@ -159,7 +163,7 @@ void OutOfTime(int)
         std::memcpy(fds, CMSG_DATA(header), sizeof fds);
         if (fork() == 0) {
             close(control);
-            RunCheck(fds[0], fds[1], request);
+            RunCheck(fds[0], fds[1], request, checker);
         }
         close(fds[0]);
         close(fds[1]);
@@ -298,9 +302,10 @@ Verdict CheckRecording(const std::string& recording, const CheckLimits& limits)
     const CheckRequest request{limits.processorSeconds, limits.memoryBytes};
     pid_t direct = -1;  // a child forked here when there is no checker process
     if (!SendToChecker(file, pipeFds[1], request)) {
+        const pid_t server = getpid();
         direct = fork();
         if (direct == 0) {
-            RunCheck(file, pipeFds[1], request);
+            RunCheck(file, pipeFds[1], request, server);
         }
     }
     close(file);

@@ -186,6 +186,9 @@ kill_mid_check() {
     done
     kill -KILL "$killed_pid"
     wait "$killed_pid" 2>/dev/null
+    # The check's process goes on, so that it can see its checker gone and end: one stopped before it
+    # asked to die with its parent would otherwise stay stopped, holding the test's output open.
+    kill -CONT "$child" 2>/dev/null
     wait "$sender" 2>/dev/null
     return 0
 }

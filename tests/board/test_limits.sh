@@ -70,9 +70,12 @@ code=$(head -c 70000000 /dev/zero | curl -s -o "$board_tmp/chunked" -w '%{http_c
 grep -q "POST /api/v1/recordings 413" "$log" || board_fail "the chunked 413 has no line in the log"
 
 # A recording whose check runs past its processor time: refused with the reason, the worker free.
+# On a machine so loaded that the check gets under a third of a processor, the wall limit (three
+# times the processor time) ends each try first, and the refusal says that instead.
 { head -n 6 "$rec/game-3.vrec"; echo "dt 0 0"; echo "s 0 86000000"; echo "end 0 1 0 0000000000000000"; } >"$rec/endless.vrec"
 reply=$(post "$rec/endless.vrec")
-[ "${reply%% *}" = 422 ] && json error <<<"${reply#* }" | grep -q "processor time" || board_fail "the endless check got '$reply'"
+[ "${reply%% *}" = 422 ] && json error <<<"${reply#* }" | grep -q -E "processor time|could not be run to its end 3 times: the check took longer than 3 s" \
+    || board_fail "the endless check got '$reply'"
 [ "$(post "$rec/game-3.vrec" | cut -d ' ' -f 1)" = 201 ] || board_fail "a game after the endless check was not taken"
 
 [ "$(curl -s "$board_url/api/v1/scores" | jq -r '.total')" = 3 ] || board_fail "the board does not hold its 3 games"

@@ -159,36 +159,53 @@ board_pg_stop() {
     board_pg_pause
 }
 
-# kill_mid_check FILE PID...: sends FILE to the board at board_url and kills the board among the
-# PIDs whose worker takes its check, while the check runs: the check's process (a child of the
-# board's checker process) is stopped as soon as it is seen, so that the kill comes mid-check. Sets
-# killed_pid. FILE should take a few tens of milliseconds to check (a game at 1000 frames a second),
-# for the check to be seen; the processes are read from /proc.
+# kill_mid_check FOLDER FIRST PID...: sends a game's recording (made in FOLDER as game-FIRST.vrec) to
+# the board at board_url and kills the board among the PIDs whose worker takes its check, while the
+# check runs: the check's process (a child of the board's checker process) is stopped as soon as it is
+# seen, so that the kill comes mid-check. A check that ends before it is seen (a loaded machine can
+# keep this shell off the processor for longer than a check takes) leaves its game on the board, and
+# the next game (FIRST+1, ...) is sent instead, up to 10 in all. Sets killed_pid, killed_file (the
+# recording whose check was cut) and kill_misses (the games before it, each taken by the board).
+# The processes are read from /proc with the shell's own builtins, so that each look is quick.
 kill_mid_check() {
-    local file=$1 child="" pid
-    shift
-    curl -s -o /dev/null --max-time 60 --data-binary @"$file" "$board_url/api/v1/recordings" &
-    local sender=$!
-    local end=$((SECONDS + 30))
+    local folder=$1 first=$2 child="" pid task checker sender attempt
+    shift 2
     killed_pid=""
-    while [ -z "$killed_pid" ]; do
-        [ "$SECONDS" -lt "$end" ] || board_fail "no check was seen for $(basename "$file")"
-        for pid in "$@"; do
-            for checker in $(cat /proc/"$pid"/task/*/children 2>/dev/null); do
-                for child in $(cat /proc/"$checker"/task/*/children 2>/dev/null); do
-                    if kill -STOP "$child" 2>/dev/null; then
-                        killed_pid=$pid
-                        break 3
-                    fi
+    kill_misses=0
+    for attempt in $(seq 0 9); do
+        killed_file=$folder/game-$((first + attempt)).vrec
+        make_recordings "$folder" 1 $((first + attempt)) 1
+        curl -s -o /dev/null --max-time 60 --data-binary @"$killed_file" "$board_url/api/v1/recordings" &
+        sender=$!
+        while [ -z "$killed_pid" ] && kill -0 "$sender" 2>/dev/null; do
+            for pid in "$@"; do
+                for task in /proc/"$pid"/task/*; do
+                    local checkers=() children=()
+                    read -r -a checkers <"$task/children" 2>/dev/null
+                    for checker in "${checkers[@]}"; do
+                        read -r -a children </proc/"$checker"/task/"$checker"/children 2>/dev/null
+                        for child in "${children[@]}"; do
+                            if kill -STOP "$child" 2>/dev/null; then
+                                killed_pid=$pid
+                                break 4
+                            fi
+                        done
+                    done
                 done
             done
         done
+        if [ -n "$killed_pid" ]; then
+            kill -KILL "$killed_pid"
+            wait "$killed_pid" 2>/dev/null
+            # The check's process goes on, so that it can see its checker gone and end: one stopped
+            # before it asked to die with its parent would otherwise stay stopped, holding the test's
+            # output open.
+            kill -CONT "$child" 2>/dev/null
+            wait "$sender" 2>/dev/null
+            return 0
+        fi
+        wait "$sender" 2>/dev/null
+        kill_misses=$((kill_misses + 1))
     done
-    kill -KILL "$killed_pid"
-    wait "$killed_pid" 2>/dev/null
-    # The check's process goes on, so that it can see its checker gone and end: one stopped before it
-    # asked to die with its parent would otherwise stay stopped, holding the test's output open.
-    kill -CONT "$child" 2>/dev/null
-    wait "$sender" 2>/dev/null
-    return 0
+    board_fail "no check was seen in 10 games sent"
 }

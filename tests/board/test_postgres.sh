@@ -43,10 +43,9 @@ reply=$(post "$board_tmp/rec/game-71.vrec")
 
 # The board whose worker checks a recording killed in the middle of the check: the other takes the
 # check over.
-make_recordings "$board_tmp/rec" 1 80 1
-kill_mid_check "$board_tmp/rec/game-80.vrec" "$first_pid" "$second_pid"
+kill_mid_check "$board_tmp/rec" 80 "$first_pid" "$second_pid"
 [ "$killed_pid" = "$first_pid" ] && board_url=$second || board_url=$first
-id=$(recording_id "$board_tmp/rec/game-80.vrec")
+id=$(recording_id "$killed_file")
 on_board() {
     curl -s "$board_url/api/v1/scores?limit=1000" | jq -r '.entries[].id' | grep -qx "$id"
 }

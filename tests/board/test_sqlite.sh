@@ -37,13 +37,13 @@ board_start two --data "$board_tmp/data" --workers 1
 
 # A board killed in the middle of a check: started again on the folder, it checks the recording
 # and the game is on the board.
-make_recordings "$board_tmp/rec" 1 80 1
-kill_mid_check "$board_tmp/rec/game-80.vrec" "$board_pid"
+kill_mid_check "$board_tmp/rec" 80 "$board_pid"
 board_start three --data "$board_tmp/data" --workers 1
-id=$(recording_id "$board_tmp/rec/game-80.vrec")
+id=$(recording_id "$killed_file")
 on_board() {
     curl -s "$board_url/api/v1/scores?limit=1000" | jq -r '.entries[].id' | grep -qx "$id"
 }
 wait_for 60 on_board || board_fail "the recording whose check was cut by a kill never reached the board"
-[ "$(curl -s "$board_url/api/v1/scores?limit=1000" | jq -r '.total')" = 7 ] || board_fail "the board lost or doubled an entry"
+[ "$(curl -s "$board_url/api/v1/scores?limit=1000" | jq -r '.total')" = $((7 + kill_misses)) ] ||
+    board_fail "the board lost or doubled an entry"
 echo "board on SQLite: all cases pass"

@@ -30,7 +30,9 @@ start() {
 }
 
 # way_out NAME KEY [ordinary]: the key pressed, the game ends with status 0; leaves its time in
-# out_ms. An ordinary way out sets the baseline; any other must end within way_out_ms of it.
+# out_ms. An ordinary way out sets the baseline. Any other sets out_late when it took longer than
+# way_out_ms past the baseline: a loaded machine can hold any one exit that long, so the caller
+# tries again before it calls the way out slow (a game that waits for the disk is slow every time).
 way_out() {
     local started elapsed
     started=$(e2e_now_ms)
@@ -38,11 +40,11 @@ way_out() {
     e2e_wait_exit 10
     elapsed=$(( $(e2e_now_ms) - started ))
     [ "$e2e_game_status" -eq 0 ] || e2e_fail "$1: exit status $e2e_game_status"
+    out_late=""
     if [ "${3:-}" = ordinary ]; then
         [ "$elapsed" -le "$ordinary_ms" ] || ordinary_ms=$elapsed
-    else
-        [ "$elapsed" -le $((ordinary_ms + way_out_ms)) ] \
-            || e2e_fail "$1: the game took $elapsed ms to end, against $ordinary_ms ms for an ordinary way out"
+    elif [ "$elapsed" -gt $((ordinary_ms + way_out_ms)) ]; then
+        out_late="$1: the game took $elapsed ms to end, against $ordinary_ms ms for an ordinary way out"
     fi
     out_ms=$elapsed
 }
@@ -88,19 +90,34 @@ e2e_click 50 50
 e2e_wait_hud 10
 way_out "the close button in play" F12 ordinary
 
-# ---- the recording's writes stalled for 30 s: the close button in play
-start 1 VEKTREL_STALL_RECORDING_MS=30000
-e2e_click 50 50
-e2e_wait_hud 10
-way_out "the close button with the writer stalled" F12
-grep -q "is cut short: the disk did not take its last lines" "$E2E_ERR" \
-    || e2e_fail "no line says the recording is cut short: $(cat "$E2E_ERR")"
-e2e_pass "the close button in play with the writer stalled ends the game in $out_ms ms ($ordinary_ms ms at most with nothing stalled), and says the recording is cut short"
-
-# ---- stalled for 30 s across a game's end: Esc on the game-over screen
-start 10 VEKTREL_STALL_RECORDING_MS=30000
-play_to_game_over
-way_out "Esc on the game-over screen with the writer stalled" Escape
-grep -q "leaving before the disk took the end of the recording .*: it is cut short there" "$E2E_ERR" \
-    || e2e_fail "no line says the recording is cut short: $(cat "$E2E_ERR")"
-e2e_pass "Esc on the game-over screen with the writer stalled ends the game in $out_ms ms ($ordinary_ms ms at most with nothing stalled), and says the recording is cut short"
+# ---- the recording's writes stalled for 30 s: the close button in play, then Esc on the game-over
+# screen with the stall across the game's end; each tried up to three times, each try a game of its own
+stalled_close() {
+    start 1 VEKTREL_STALL_RECORDING_MS=30000
+    e2e_click 50 50
+    e2e_wait_hud 10
+    way_out "the close button with the writer stalled" F12
+    grep -q "is cut short: the disk did not take its last lines" "$E2E_ERR" \
+        || e2e_fail "no line says the recording is cut short: $(cat "$E2E_ERR")"
+}
+stalled_escape() {
+    start 10 VEKTREL_STALL_RECORDING_MS=30000
+    play_to_game_over
+    way_out "Esc on the game-over screen with the writer stalled" Escape
+    grep -q "leaving before the disk took the end of the recording .*: it is cut short there" "$E2E_ERR" \
+        || e2e_fail "no line says the recording is cut short: $(cat "$E2E_ERR")"
+}
+for way in close escape; do
+    tries=""
+    for try in 1 2 3; do
+        "stalled_$way"
+        tries="$tries${tries:+, }$out_ms"
+        [ -n "$out_late" ] || break
+        [ "$try" -lt 3 ] || e2e_fail "$out_late (tries: $tries ms)"
+    done
+    case $way in
+        close) what="the close button in play" ;;
+        escape) what="Esc on the game-over screen" ;;
+    esac
+    e2e_pass "$what with the writer stalled ends the game in $tries ms ($ordinary_ms ms at most with nothing stalled), and says the recording is cut short"
+done

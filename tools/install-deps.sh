@@ -16,10 +16,11 @@ case "$what" in
     run) ;;
     build) packages="$packages $tests $benchmarks" ;;
     # The validators of the installed files and the package, and dpkg-shlibdeps for cpack; the
-    # score board's tests' database, browser and clients.
+    # score board's tests' database, browser and clients. The browser's setuid sandbox helper lets a
+    # user's browser keep its sandbox where user namespaces are not allowed (a chroot, a container).
     test) packages="$packages $tests $benchmarks xvfb xdotool twm x11-utils x11-apps netpbm
                     desktop-file-utils appstream groff-base man-db lintian dpkg-dev strace openbox
-                    postgresql chromium curl jq openssl" ;;
+                    postgresql chromium chromium-sandbox curl jq openssl" ;;
     shots) packages="$packages $tests xvfb xdotool twm x11-utils x11-apps netpbm" ;;
     # The benchmarks: the render benchmark's X server, the instruction counts' callgrind.
     bench) packages="$packages $benchmarks xvfb valgrind curl" ;;

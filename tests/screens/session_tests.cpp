@@ -56,6 +56,21 @@ protected:
         return last;
     }
 
+    // Starts a game and loses it at the given score while this test holds the table's lock, as another
+    // game saving would; returns the lock's descriptor (close it to let the keeping in), -1 on failure.
+    int LoseAGameWithTheLockHeld(int score)
+    {
+        StartSession();
+        world.score = score;
+        world.shields = 0;
+        const int held = open((data + "/vektrel/scores.lock").c_str(), O_RDWR | O_CREAT, 0600);
+        if (held < 0 || flock(held, LOCK_EX) != 0) {
+            return -1;
+        }
+        ShipHit(world);
+        return held;
+    }
+
     std::string data, saved;
 };
 
@@ -109,12 +124,8 @@ TEST_F(SessionTest, ALostGameIsFinishedKeptAndShownOnceItsStepHasRunToItsEnd)
 // game's end returns at once and the game-over screen has no standing to show until it is kept.
 TEST_F(SessionTest, TheGamesEndWaitsForNoLockAndTheStandingComesOnceKept)
 {
-    StartSession();
-    world.score = 77;
-    world.shields = 0;
-    const int held = open((data + "/vektrel/scores.lock").c_str(), O_RDWR | O_CREAT, 0600);
-    ASSERT_EQ(flock(held, LOCK_EX), 0);
-    ShipHit(world);
+    const int held = LoseAGameWithTheLockHeld(77);
+    ASSERT_GE(held, 0);
     ASSERT_TRUE(SessionOver());
     const auto start = std::chrono::steady_clock::now();
     EndSession();
@@ -137,12 +148,8 @@ TEST_F(SessionTest, TheGamesEndWaitsForNoLockAndTheStandingComesOnceKept)
 // from the next tick on, without leaving the title.
 TEST_F(SessionTest, TheTitleShowsAGameKeptWhileItIsShown)
 {
-    StartSession();
-    world.score = 55;
-    world.shields = 0;
-    const int held = open((data + "/vektrel/scores.lock").c_str(), O_RDWR | O_CREAT, 0600);
-    ASSERT_EQ(flock(held, LOCK_EX), 0);
-    ShipHit(world);
+    const int held = LoseAGameWithTheLockHeld(55);
+    ASSERT_GE(held, 0);
     EndSession();
     SetScreen(&TitleScreen);
     TitleScreen.tick();
